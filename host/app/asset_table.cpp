@@ -52,9 +52,9 @@ Asset AssetTable::load(const EmbeddedEntry& entry) const {
     Asset asset{entry.path, std::string(contentTypeFor(entry.path)), {}};
     asset.bytes.resize(entry.originalSize);
     size_t decodedSize = entry.originalSize;
-    const auto result = BrotliDecoderDecompress(
-        entry.size, files_.blob.data() + entry.offset, &decodedSize,
-        reinterpret_cast<uint8_t*>(asset.bytes.data()));
+    const auto result =
+        BrotliDecoderDecompress(entry.size, files_.blob.data() + entry.offset, &decodedSize,
+                                reinterpret_cast<uint8_t*>(asset.bytes.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decodedSize != entry.originalSize) {
         throw std::runtime_error(std::string("embedded file is damaged: ") + entry.path);
     }

@@ -19,7 +19,7 @@ struct Asset {
 // step by step: the path, path + ".html", path + "/index.html", and finally the
 // start page, so every interface route loads the single-page app.
 class AssetTable {
-public:
+  public:
     explicit AssetTable(EmbeddedFiles files);
 
     // nullopt only when not even the start page exists.
@@ -28,7 +28,7 @@ public:
     std::size_t pathCount() const { return files_.entries.size(); }
     std::size_t distinctContentCount() const;
 
-private:
+  private:
     const EmbeddedEntry* exact(std::string_view path) const;
     Asset load(const EmbeddedEntry& entry) const;
 

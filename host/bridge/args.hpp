@@ -11,7 +11,7 @@ namespace kelvaro::bridge {
 
 // A command's arguments could not be read; the text is the rejection the page sees.
 class ArgumentError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -19,7 +19,7 @@ public:
 // for are ignored; a member of the wrong JSON type is refused with a description
 // of what was expected and what was found.
 class Args {
-public:
+  public:
     Args(std::string command, const Json& object);
 
     std::string requiredText(std::string_view key) const;
@@ -28,7 +28,7 @@ public:
 
     const std::string& command() const { return command_; }
 
-private:
+  private:
     const Json* find(std::string_view key) const;
     std::string typeError(std::string_view key, const Json& found, std::string_view expected) const;
 

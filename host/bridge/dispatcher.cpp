@@ -11,7 +11,9 @@ void Dispatcher::add(std::string name, Prepare prepare, Mode mode) {
     commands_.insert_or_assign(std::move(name), Command{std::move(prepare), mode});
 }
 
-bool Dispatcher::has(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+bool Dispatcher::has(std::string_view name) const {
+    return commands_.find(name) != commands_.end();
+}
 
 void runGuarded(const Dispatcher::Body& body, const Reply& reply) {
     try {
@@ -55,9 +57,8 @@ void Dispatcher::dispatch(std::string_view name, std::string_view argsJson, Repl
         runGuarded(body, reply);
         return;
     }
-    boost::asio::post(workers_, [body = std::move(body), reply = std::move(reply)] {
-        runGuarded(body, reply);
-    });
+    boost::asio::post(
+        workers_, [body = std::move(body), reply = std::move(reply)] { runGuarded(body, reply); });
 }
 
 }  // namespace kelvaro::bridge

@@ -16,7 +16,7 @@ namespace kelvaro::bridge {
 // once), then its body runs on the worker pool and settles the reply. Commands
 // marked immediate are answered on the dispatching thread instead.
 class Dispatcher {
-public:
+  public:
     using Body = std::function<void(Reply)>;
     using Prepare = std::function<Body(const Args&)>;
     enum class Mode { Worker, Immediate };
@@ -30,7 +30,7 @@ public:
     // failure becomes the reply's rejection text.
     void dispatch(std::string_view name, std::string_view argsJson, Reply reply) const;
 
-private:
+  private:
     struct Command {
         Prepare prepare;
         Mode mode;

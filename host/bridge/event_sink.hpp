@@ -10,7 +10,7 @@ namespace kelvaro::bridge {
 // Emission is fire-and-forget: no queue, no replay, and a failure never reaches
 // the emitter (implementations swallow and report their own errors).
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void emit(const std::string& event, const Json& payload) noexcept = 0;
 };

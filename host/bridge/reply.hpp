@@ -13,7 +13,7 @@ namespace kelvaro::bridge {
 // resolve or reject wins and later ones are ignored, so every command settles
 // exactly once even when several failure paths race. Safe to call from any thread.
 class Reply {
-public:
+  public:
     // Receives either the result as JSON text (ok == true) or the rejection text.
     using Settle = std::function<void(bool ok, std::string text)>;
 
@@ -24,7 +24,7 @@ public:
     void reject(std::string text) const { finish(false, std::move(text)); }
     bool settled() const { return !state_ || state_->done.load(); }
 
-private:
+  private:
     struct State {
         explicit State(Settle s) : settle(std::move(s)) {}
         Settle settle;

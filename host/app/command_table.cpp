@@ -1,0 +1,78 @@
+#include "app/command_table.hpp"
+
+#include "api/api_command.hpp"
+#include "update/update_commands.hpp"
+
+namespace kelvaro::app {
+
+using bridge::Args;
+using bridge::Dispatcher;
+using bridge::Reply;
+
+namespace {
+
+void registerSessionTokenCommands(Dispatcher& dispatcher,
+                                  const std::shared_ptr<platform::SecretStore>& store) {
+    // Failure texts describe the storage problem only; the token never appears.
+    dispatcher.add("load_session_token", [store](const Args&) -> Dispatcher::Body {
+        return [store](Reply reply) {
+            try {
+                const auto token = store->load();
+                reply.resolve(token ? Json(*token) : Json(nullptr));
+            } catch (const std::exception& e) {
+                reply.reject(std::string("Failed to load session token: ") + e.what());
+            }
+        };
+    });
+    dispatcher.add("save_session_token", [store](const Args& args) -> Dispatcher::Body {
+        return [store, token = args.requiredText("token")](Reply reply) {
+            try {
+                store->save(token);
+                reply.resolve(nullptr);
+            } catch (const std::exception& e) {
+                reply.reject(std::string("Failed to save session token: ") + e.what());
+            }
+        };
+    });
+    dispatcher.add("clear_session_token", [store](const Args&) -> Dispatcher::Body {
+        return [store](Reply reply) {
+            try {
+                store->clear();
+                reply.resolve(nullptr);
+            } catch (const std::exception& e) {
+                reply.reject(std::string("Failed to clear session token: ") + e.what());
+            }
+        };
+    });
+}
+
+// Lets an automated test make the host emit an event. Only registered when
+// WebDriver automation is on, where the driver already controls the page.
+void registerDebugEmit(Dispatcher& dispatcher, const std::shared_ptr<bridge::EventSink>& events) {
+    dispatcher.add("debug_emit", [events](const Args& args) -> Dispatcher::Body {
+        const std::string event = args.requiredText("event");
+        const std::string payloadText = args.optionalText("payload").value_or("null");
+        Json payload = Json::parse(payloadText);
+        return [events, event, payload](Reply reply) {
+            events->emit(event, payload);
+            reply.resolve(nullptr);
+        };
+    });
+}
+
+}  // namespace
+
+void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
+    dispatcher.add("api_request", api::makeApiRequestCommand(context.settings.serverOrigin));
+    update::registerUpdateCommands(dispatcher, context.updateState, context.events);
+    dispatcher.add(
+        "verify_integrity",
+        [](const Args&) -> Dispatcher::Body { return [](Reply reply) { reply.resolve(true); }; },
+        Dispatcher::Mode::Immediate);
+    registerSessionTokenCommands(dispatcher, context.sessionTokens);
+    if (context.settings.automation) {
+        registerDebugEmit(dispatcher, context.events);
+    }
+}
+
+}  // namespace kelvaro::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "app/settings.hpp"
+#include "app/update_state.hpp"
+#include "bridge/dispatcher.hpp"
+#include "bridge/event_sink.hpp"
+#include "platform/secret_store.hpp"
+
+namespace kelvaro::app {
+
+struct CommandContext {
+    Settings settings;
+    std::shared_ptr<UpdateState> updateState;
+    std::shared_ptr<bridge::EventSink> events;
+    std::shared_ptr<platform::SecretStore> sessionTokens;
+};
+
+// Registers every command the page may invoke: the nine of the command table,
+// the three session-token commands, and with automation on, `debug_emit`.
+void registerCommands(bridge::Dispatcher& dispatcher, const CommandContext& context);
+
+}  // namespace kelvaro::app

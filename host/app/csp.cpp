@@ -1,0 +1,31 @@
+#include "app/csp.hpp"
+
+namespace kelvaro::app {
+
+std::string contentSecurityPolicy(const Settings& settings) {
+    const api::ServerOrigin& origin = settings.serverOrigin;
+    const std::string& authority = origin.authority();
+    const std::string secureOrigin = "https://" + authority;
+    const std::string dev = settings.devServerHost + ":25565";
+
+    std::string connect = "'self' " + secureOrigin;
+    // Subdomains of an IP address make no sense; only a named host has them.
+    if (origin.host().front() != '[' &&
+        origin.host().find_first_not_of("0123456789.") != std::string::npos) {
+        connect += " https://*." + authority;
+    }
+    connect += " wss://" + authority;
+    connect += " http://" + dev + " ws://" + dev;
+    connect += " http://localhost:* ws://localhost:* http://127.0.0.1:* ws://127.0.0.1:*";
+
+    std::string policy;
+    policy += "default-src 'self'; ";
+    policy += "connect-src " + connect + "; ";
+    policy += "img-src 'self' data: blob: " + secureOrigin + "; ";
+    policy += "style-src 'self' 'unsafe-inline'; ";
+    policy += "script-src 'self'; ";
+    policy += "font-src 'self' data:";
+    return policy;
+}
+
+}  // namespace kelvaro::app

@@ -1,0 +1,364 @@
+// The window and its webview on WebKitGTK. Everything here runs on the main
+// thread except emit() and the reply settlements, which hop to it.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/linux/bridge_script.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/webview.hpp"
+
+namespace kelvaro::platform {
+namespace {
+
+constexpr const char* kScheme = "kelvaro";
+constexpr const char* kHandlerName = "kelvaro";
+
+// Runs `f` on the main thread (at once when already there).
+template <typename F>
+void onMainThread(F f) {
+    auto* task = new F(std::move(f));  // owned by the main loop until it runs
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<F*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer data) { delete static_cast<F*>(data); });
+}
+
+// The page's pending promise for one command. Answered on the main thread;
+// if the command is dropped without an answer the promise is rejected, so no
+// invocation is left hanging.
+class PendingReply {
+  public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_(webkit_script_message_reply_ref(reply)),
+          context_(JSC_CONTEXT(g_object_ref(context))) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    ~PendingReply() {
+        WebKitScriptMessageReply* reply = reply_;
+        JSCContext* context = context_;
+        const bool answered = answered_;
+        onMainThread([reply, context, answered] {
+            if (!answered) {
+                webkit_script_message_reply_return_error_message(reply, "command was dropped");
+            }
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
+    }
+
+    void answer(bool ok, std::string text) {
+        answered_ = true;
+        WebKitScriptMessageReply* reply = webkit_script_message_reply_ref(reply_);
+        JSCContext* context = JSC_CONTEXT(g_object_ref(context_));
+        onMainThread([reply, context, ok, text = std::move(text)] {
+            if (ok) {
+                GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
+                webkit_script_message_reply_return_value(reply, value.get());
+            } else {
+                webkit_script_message_reply_return_error_message(reply, text.c_str());
+            }
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
+    }
+
+  private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+    bool answered_ = false;
+};
+
+class GtkWebview final : public Webview, public bridge::EventSink {
+  public:
+    GtkWebview(const WebviewOptions& options, InvokeHandler invoke, AssetResolver assets)
+        : options_(options), invoke_(std::move(invoke)), assets_(std::move(assets)) {
+        if (!options_.automation) {
+            // A WebDriver launch sets these; without automation no inspector port may open.
+            g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+            g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+        }
+        if (gtk_init_check(nullptr, nullptr) == FALSE) {
+            throw std::runtime_error(
+                "cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)");
+        }
+        createContext();
+        createView();
+        createWindow();
+    }
+
+    ~GtkWebview() override {
+        if (window_ != nullptr) {
+            gtk_widget_destroy(window_);
+        }
+    }
+
+    bridge::EventSink& events() override { return *this; }
+
+    void run() override {
+        const std::string uri = std::string(kScheme) + "://main" + options_.startPath;
+        webkit_web_view_load_uri(view_, uri.c_str());
+        // SIGTERM and SIGINT end the client like closing its window.
+        for (int signal : {SIGTERM, SIGINT}) {
+            g_unix_signal_add(
+                signal,
+                [](gpointer) -> gboolean {
+                    if (gtk_main_level() > 0) {
+                        gtk_main_quit();
+                    }
+                    return G_SOURCE_CONTINUE;
+                },
+                nullptr);
+        }
+        gtk_widget_show_all(window_);
+        if (options_.window.focused) {
+            gtk_window_present(GTK_WINDOW(window_));
+        }
+        gtk_main();
+    }
+
+    void quit() override {
+        onMainThread([] {
+            if (gtk_main_level() > 0) {
+                gtk_main_quit();
+            }
+        });
+    }
+
+    void emit(const std::string& event, const Json& payload) noexcept override {
+        try {
+            const std::string payloadText = payload.dump(-1, ' ', true);
+            const std::string script = "window.__kelvaro&&window.__kelvaro.__dispatch(" +
+                                       Json(event).dump(-1, ' ', true) + "," +
+                                       Json(payloadText).dump(-1, ' ', true) + ");";
+            WebKitWebView* view = view_;
+            onMainThread([view, script] {
+                webkit_web_view_evaluate_javascript(
+                    view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                    nullptr,
+                    [](GObject* source, GAsyncResult* result, gpointer) {
+                        GError* error = nullptr;
+                        JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                            WEBKIT_WEB_VIEW(source), result, &error);
+                        if (value != nullptr) {
+                            g_object_unref(value);
+                        }
+                        if (error != nullptr) {
+                            std::cerr << "event delivery failed: " << error->message << std::endl;
+                            g_error_free(error);
+                        }
+                    },
+                    nullptr);
+            });
+        } catch (const std::exception& e) {
+            std::cerr << "event " << event << " not sent: " << e.what() << std::endl;
+        }
+    }
+
+  private:
+    void createContext() {
+        GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+            WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", options_.dataFolder.c_str(),
+            "base-cache-directory", options_.cacheFolder.c_str(), nullptr)));
+        context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+        webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+        webkit_web_context_register_uri_scheme(context_.get(), kScheme, &GtkWebview::serveAsset,
+                                               this, nullptr);
+
+        if (options_.automation) {
+            webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+            g_signal_connect(context_.get(), "automation-started",
+                             G_CALLBACK(&GtkWebview::automationStarted), this);
+        }
+    }
+
+    void createView() {
+        GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+        WebKitUserScript* script =
+            webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content.get(), script);
+        webkit_user_script_unref(script);
+        webkit_user_content_manager_register_script_message_handler_with_reply(
+            content.get(), kHandlerName, nullptr);
+        g_signal_connect(content.get(), "script-message-with-reply-received::kelvaro",
+                         G_CALLBACK(&GtkWebview::messageReceived), this);
+
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                             "user-content-manager", content.get(),
+                                             "is-controlled-by-automation",
+                                             options_.automation ? TRUE : FALSE, nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(view_);
+        // No GPU on the machines we target: software compositing without the
+        // accelerated path paints sooner and uses less memory.
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);
+        g_signal_connect(view_, "close", G_CALLBACK(&GtkWebview::viewClosed), this);
+        g_signal_connect(view_, "web-process-terminated",
+                         G_CALLBACK(&GtkWebview::webProcessTerminated), this);
+    }
+
+    void createWindow() {
+        const app::WindowConfig& config = options_.window;
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWindow* window = GTK_WINDOW(window_);
+        gtk_window_set_title(window, std::string(config.title).c_str());
+        gtk_window_set_role(window, std::string(config.label).c_str());
+        gtk_window_set_default_size(window, config.width, config.height);
+        GdkGeometry limits{};
+        limits.min_width = config.minWidth;
+        limits.min_height = config.minHeight;
+        gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+        gtk_window_set_position(window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+        gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
+        gtk_window_set_decorated(window, config.decorated ? TRUE : FALSE);
+        gtk_window_set_focus_on_map(window, config.focused ? TRUE : FALSE);
+        setIcon(window);
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebview::windowDestroyed), this);
+    }
+
+    void setIcon(GtkWindow* window) {
+        if (options_.windowIconPng.empty()) {
+            return;
+        }
+        GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+        const auto* bytes = reinterpret_cast<const guchar*>(options_.windowIconPng.data());
+        if (loader &&
+            gdk_pixbuf_loader_write(loader.get(), bytes, options_.windowIconPng.size(), nullptr) !=
+                FALSE &&
+            gdk_pixbuf_loader_close(loader.get(), nullptr) != FALSE) {
+            gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader.get()));
+        }
+    }
+
+    static void serveAsset(WebKitURISchemeRequest* request, gpointer self) {
+        auto* webview = static_cast<GtkWebview*>(self);
+        const char* path = webkit_uri_scheme_request_get_path(request);
+        std::optional<app::Asset> asset;
+        try {
+            asset = webview->assets_(path != nullptr ? path : "/");
+        } catch (const std::exception& e) {
+            std::cerr << "cannot serve " << (path != nullptr ? path : "/") << ": " << e.what()
+                      << std::endl;
+        }
+        if (!asset) {
+            GError* error =
+                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            return;
+        }
+        GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+        GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+        g_bytes_unref(bytes);
+        GObjectPtr<WebKitURISchemeResponse> response(
+            webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
+        webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+        webkit_uri_scheme_response_set_content_type(response.get(), asset->contentType.c_str());
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Security-Policy",
+                                    webview->options_.contentSecurityPolicy.c_str());
+        soup_message_headers_append(headers, "Content-Type", asset->contentType.c_str());
+        webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+        webkit_uri_scheme_request_finish_with_response(request, response.get());
+    }
+
+    static gboolean messageReceived(WebKitUserContentManager*, JSCValue* message,
+                                    WebKitScriptMessageReply* reply, gpointer self) {
+        auto* webview = static_cast<GtkWebview*>(self);
+        auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+        bridge::Reply settle(
+            [pending](bool ok, std::string text) { pending->answer(ok, std::move(text)); });
+        if (!jsc_value_is_string(message)) {
+            settle.reject("invalid bridge message");
+            return TRUE;
+        }
+        char* text = jsc_value_to_string(message);
+        std::string command;
+        std::string args;
+        try {
+            const Json parsed = Json::parse(text);
+            command = parsed.at("cmd").get<std::string>();
+            args = parsed.contains("args") ? parsed.at("args").dump() : "{}";
+        } catch (const std::exception& e) {
+            g_free(text);
+            settle.reject(std::string("invalid bridge message: ") + e.what());
+            return TRUE;
+        }
+        g_free(text);
+        webview->invoke_(command, args, settle);
+        return TRUE;
+    }
+
+    static WebKitWebView* createAutomationView(WebKitAutomationSession*, gpointer self) {
+        return static_cast<GtkWebview*>(self)->view_;
+    }
+
+    static void automationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                  gpointer self) {
+        auto* webview = static_cast<GtkWebview*>(self);
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, webview->options_.applicationName.c_str());
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned micro = 0;
+        std::sscanf(webview->options_.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+        webkit_application_info_set_version(info, major, minor, micro);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkWebview::createAutomationView),
+                         self);
+    }
+
+    static void viewClosed(WebKitWebView*, gpointer self) {
+        auto* webview = static_cast<GtkWebview*>(self);
+        if (webview->window_ != nullptr) {
+            gtk_widget_destroy(webview->window_);
+        }
+    }
+
+    static void windowDestroyed(GtkWidget*, gpointer self) {
+        static_cast<GtkWebview*>(self)->window_ = nullptr;
+        if (gtk_main_level() > 0) {
+            gtk_main_quit();
+        }
+    }
+
+    static void webProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer) {
+        std::cerr << "the web process ended unexpectedly ("
+                  << (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory")
+                  << "); reloading" << std::endl;
+        webkit_web_view_reload(view);
+    }
+
+    WebviewOptions options_;
+    InvokeHandler invoke_;
+    AssetResolver assets_;
+    GObjectPtr<WebKitWebContext> context_;
+    WebKitWebView* view_ = nullptr;  // owned by the window
+    GtkWidget* window_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Webview> createWebview(const WebviewOptions& options, InvokeHandler invoke,
+                                       AssetResolver assets) {
+    return std::make_unique<GtkWebview>(options, std::move(invoke), std::move(assets));
+}
+
+}  // namespace kelvaro::platform
