@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvaro::api {
+
+// The character set named by a Content-Type value ("text/plain; charset=latin1"
+// gives "latin1"), lower case and unquoted; empty when none is declared.
+std::string declaredCharset(std::string_view contentType);
+
+// Decodes a response body to UTF-8 using the character set its Content-Type
+// declares, UTF-8 when it declares none. Bytes that cannot be decoded become
+// U+FFFD. A charset this host cannot decode is read as UTF-8.
+std::string decodeBody(std::string_view bytes, std::string_view contentType);
+
+// UTF-8 decoding with replacement: each maximal invalid subsequence becomes one
+// U+FFFD; a leading byte order mark is dropped.
+std::string decodeUtf8(std::string_view bytes);
+
+}  // namespace kelvaro::api

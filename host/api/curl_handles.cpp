@@ -1,0 +1,11 @@
+#include "api/curl_handles.hpp"
+
+namespace kelvaro::api {
+
+void ensureCurlInitialised() {
+    // Thread-safe through the static's one-time initialisation.
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)result;
+}
+
+}  // namespace kelvaro::api
