@@ -1,0 +1,63 @@
+#pragma once
+// Transport-free request and answer types. The HTTP layer turns Beast messages into
+// these and back, so every game handler is a plain function testable without sockets.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kelvaro {
+
+namespace db {
+class Database;
+}
+
+using json = nlohmann::json;
+
+struct Request {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // percent-encoded path, without the query
+    std::string query;   // text after '?', may be empty
+    std::string authorization;
+    std::string host;  // Host header as sent
+    std::string body;
+};
+
+struct Response {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+    // When set, the body is this file, streamed by the HTTP layer.
+    std::optional<std::filesystem::path> file;
+    std::uint64_t file_size = 0;
+};
+
+Response json_response(int status, const json& value);
+Response error_response(int status, const std::string& message);
+
+// Thrown by handlers for an answer other than success; the router turns it into
+// {"error": message} with the status.
+class ApiError : public std::runtime_error {
+  public:
+    ApiError(int status, const std::string& message)
+        : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+  private:
+    int status_;
+};
+
+// What every handler may use: storage, the clock and the server's settings.
+struct Context {
+    db::Database& db;
+    std::function<std::int64_t()> now_ms;  // wall clock, milliseconds since the epoch
+    double time_scale = 1.0;               // game time runs this many times faster
+    std::filesystem::path releases_dir;
+    std::string fallback_host;  // "addr:port" for links when a request has no usable Host
+};
+
+}  // namespace kelvaro

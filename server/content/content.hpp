@@ -1,0 +1,78 @@
+#pragma once
+// Seed content of the game: archetypes, building types and enemy kinds. Plain tables,
+// compiled in; the game rules read them, nothing writes them.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kelvaro::content {
+
+struct StartingItem {
+    const char* id;
+    const char* name;
+    int quantity;
+};
+
+struct Archetype {
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* icon;
+    const char* emoji;
+    int max_hp;
+    int atk;
+    int def;
+    double crit;
+    double dodge;  // 0 when the archetype has no dodge
+    const char* passive_id;
+    const char* passive_label;
+    std::vector<StartingItem> starting_items;
+};
+
+const std::vector<Archetype>& archetypes();
+const Archetype* find_archetype(const std::string& id);
+
+// The seven resources of a kingdom, in this order everywhere.
+enum Resource { kGold = 0, kWood, kStone, kFood, kIron, kMana, kGems, kResourceCount };
+// Resources that buildings produce and storage limits (gems are bought, not produced).
+constexpr int kProducedCount = 6;
+constexpr std::array<const char*, kResourceCount> kResourceNames = {"gold", "wood", "stone", "food",
+                                                                    "iron", "mana", "gems"};
+
+struct Cost {
+    long long gold = 0, wood = 0, stone = 0, iron = 0;
+};
+
+struct BuildingType {
+    const char* type;
+    const char* name;
+    const char* image;
+    const char* description;
+    int max_level;
+    bool constructible;       // the castle comes with the kingdom and cannot be ordered
+    Cost base_cost;           // cost of building it (level 1); level n+1 costs base × 1.6^n
+    int base_seconds;         // time to build; level n+1 takes base × 1.5^n
+    int produces;             // a Resource, or -1
+    int per_hour;             // production per level, units per game hour
+    int storage_bonus;        // storage added per level, each produced resource
+    int power;                // kingdom power per level
+    const char* bonus_label;  // effect shown for non-producing buildings, "" for none
+    int bonus_per_level;      // percent per level for that effect
+};
+
+const std::vector<BuildingType>& building_types();
+const BuildingType* find_building_type(const std::string& type);
+
+struct MobKind {
+    const char* type;
+    const char* name;
+    int min_level;
+    int max_level;
+    bool boss;
+};
+
+// The twenty kinds the world map knows glyphs for.
+const std::vector<MobKind>& mob_kinds();
+
+}  // namespace kelvaro::content

@@ -1,0 +1,155 @@
+#include "db/database.hpp"
+
+#include "db/migrations.hpp"
+
+namespace kelvaro::db {
+
+namespace {
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& context) {
+    throw DbError(context + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+}
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(db, rc, "prepare");
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::bind(int pos, std::int64_t v) {
+    int rc = sqlite3_bind_int64(stmt_, pos, v);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int pos, double v) {
+    int rc = sqlite3_bind_double(stmt_, pos, v);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int pos, std::string_view v) {
+    int rc = sqlite3_bind_text(stmt_, pos, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bind_blob(int pos, const void* data, std::size_t size) {
+    int rc = sqlite3_bind_blob(stmt_, pos, data, static_cast<int>(size), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "bind");
+    }
+    return *this;
+}
+
+Statement& Statement::bind_null(int pos) {
+    int rc = sqlite3_bind_null(stmt_, pos);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "bind");
+    }
+    return *this;
+}
+
+bool Statement::step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    fail(db_, rc, "step");
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t Statement::col_int(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
+double Statement::col_double(int i) const {
+    return sqlite3_column_double(stmt_, i);
+}
+bool Statement::col_null(int i) const {
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+std::string Statement::col_text(int i) const {
+    const unsigned char* p = sqlite3_column_text(stmt_, i);
+    int n = sqlite3_column_bytes(stmt_, i);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
+             : std::string();
+}
+
+Database::Database(const std::string& path) {
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = "cannot open database " + path + ": " +
+                          (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(msg, rc);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA journal_mode=WAL");
+    // FULL: an answered change is on disk before the answer leaves, even across power loss.
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+    apply_migrations(*this);
+}
+
+Database::~Database() {
+    sqlite3_close(db_);
+}
+
+void Database::exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw DbError("exec: " + msg, rc);
+    }
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (...) {
+            // Nothing more can be done; SQLite rolls back on its own when the
+            // connection closes.
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace kelvaro::db

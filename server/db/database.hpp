@@ -1,0 +1,104 @@
+#pragma once
+// Thin RAII wrapper over SQLite: one connection, prepared statements, transactions.
+// Every value that comes from outside is bound as a parameter; SQL text is always a
+// literal of this program.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::db {
+
+class DbError : public std::runtime_error {
+  public:
+    DbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+    // A UNIQUE or PRIMARY KEY constraint refused the change.
+    bool is_constraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+
+  private:
+    int code_;
+};
+
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binding uses 1-based parameter positions, as SQLite does.
+    Statement& bind(int pos, std::int64_t v);
+    Statement& bind(int pos, int v) { return bind(pos, static_cast<std::int64_t>(v)); }
+    Statement& bind(int pos, double v);
+    Statement& bind(int pos, std::string_view v);
+    Statement& bind(int pos, const char* v) { return bind(pos, std::string_view(v)); }
+    Statement& bind_blob(int pos, const void* data, std::size_t size);
+    Statement& bind_null(int pos);
+    Statement& bind(int pos, const std::optional<std::int64_t>& v) {
+        return v ? bind(pos, *v) : bind_null(pos);
+    }
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    // Makes the statement ready to run again with new bindings.
+    void reset();
+
+    std::int64_t col_int(int i) const;
+    double col_double(int i) const;
+    std::string col_text(int i) const;
+    bool col_null(int i) const;
+    std::optional<std::int64_t> col_opt_int(int i) const {
+        return col_null(i) ? std::nullopt : std::optional<std::int64_t>(col_int(i));
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Database {
+  public:
+    // Opens (creating when absent) the database file, turns on WAL and foreign keys and
+    // applies the pending migrations.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    void exec(const char* sql);
+    std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+    int changes() const { return sqlite3_changes(db_); }
+
+    // All access goes through this lock: one writer, one reader at a time on the one
+    // connection. Game handlers hold it for the duration of a request's storage work.
+    std::mutex& mutex() { return mutex_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+// Commits on commit(), rolls back when destroyed without it (exceptions included).
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace kelvaro::db

@@ -1,0 +1,122 @@
+#include "db/migrations.hpp"
+
+#include <iterator>
+
+#include "db/database.hpp"
+
+namespace kelvaro::db {
+
+namespace {
+
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+// Append new steps at the end; never edit a step that has shipped.
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE users (
+    id            INTEGER PRIMARY KEY,
+    username      TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    email         TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    display_name  TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    vip_tier      INTEGER NOT NULL DEFAULT 0,
+    total_exp     INTEGER NOT NULL DEFAULT 0,
+    victories     INTEGER NOT NULL DEFAULT 0,
+    hp            INTEGER NOT NULL DEFAULT 100,
+    max_hp        INTEGER NOT NULL DEFAULT 100,
+    position_x    INTEGER NOT NULL DEFAULT 250,
+    position_y    INTEGER NOT NULL DEFAULT 250,
+    archetype_id  TEXT,
+    created_at    TEXT NOT NULL
+);
+CREATE TABLE sessions (
+    token_hash  BLOB PRIMARY KEY,
+    user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    created_ms  INTEGER NOT NULL,
+    expires_ms  INTEGER NOT NULL
+);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE kingdoms (
+    id          INTEGER PRIMARY KEY,
+    user_id     INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
+    name        TEXT NOT NULL,
+    world_x     INTEGER NOT NULL,
+    world_y     INTEGER NOT NULL,
+    gold INTEGER NOT NULL, wood INTEGER NOT NULL, stone INTEGER NOT NULL,
+    food INTEGER NOT NULL, iron INTEGER NOT NULL, mana INTEGER NOT NULL,
+    gems INTEGER NOT NULL,
+    pending_gold REAL NOT NULL DEFAULT 0, pending_wood REAL NOT NULL DEFAULT 0,
+    pending_stone REAL NOT NULL DEFAULT 0, pending_food REAL NOT NULL DEFAULT 0,
+    pending_iron REAL NOT NULL DEFAULT 0, pending_mana REAL NOT NULL DEFAULT 0,
+    total_gold INTEGER NOT NULL DEFAULT 0, total_wood INTEGER NOT NULL DEFAULT 0,
+    total_stone INTEGER NOT NULL DEFAULT 0, total_food INTEGER NOT NULL DEFAULT 0,
+    total_iron INTEGER NOT NULL DEFAULT 0, total_mana INTEGER NOT NULL DEFAULT 0,
+    accrued_ms  INTEGER NOT NULL
+);
+CREATE TABLE buildings (
+    id            INTEGER PRIMARY KEY,
+    kingdom_id    INTEGER NOT NULL REFERENCES kingdoms(id) ON DELETE CASCADE,
+    type          TEXT NOT NULL,
+    level         INTEGER NOT NULL,
+    target_level  INTEGER,
+    started_ms    INTEGER,
+    ends_ms       INTEGER
+);
+CREATE INDEX buildings_kingdom ON buildings(kingdom_id);
+CREATE TABLE units (
+    id       INTEGER PRIMARY KEY,
+    user_id  INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    type     TEXT NOT NULL,
+    name     TEXT NOT NULL,
+    level    INTEGER NOT NULL,
+    count    INTEGER NOT NULL,
+    hp       INTEGER NOT NULL,
+    max_hp   INTEGER NOT NULL,
+    attack   INTEGER NOT NULL,
+    defense  INTEGER NOT NULL,
+    speed    INTEGER NOT NULL,
+    status   TEXT NOT NULL
+);
+CREATE INDEX units_user ON units(user_id);
+CREATE TABLE mobs (
+    id          INTEGER PRIMARY KEY,
+    name        TEXT NOT NULL,
+    type        TEXT NOT NULL,
+    level       INTEGER NOT NULL,
+    hp          INTEGER NOT NULL,
+    max_hp      INTEGER NOT NULL,
+    atk         INTEGER NOT NULL,
+    behavior    TEXT NOT NULL,
+    state       TEXT NOT NULL,
+    position_x  INTEGER NOT NULL,
+    position_y  INTEGER NOT NULL
+);
+)sql"},
+};
+
+}  // namespace
+
+void apply_migrations(Database& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY)");
+    int current = 0;
+    {
+        auto st = db.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        if (st.step()) {
+            current = static_cast<int>(st.col_int(0));
+        }
+    }
+    for (const auto& m : kMigrations) {
+        if (m.version <= current) {
+            continue;
+        }
+        Transaction tx(db);
+        db.exec(m.sql);
+        db.prepare("INSERT INTO schema_migrations(version) VALUES (?)").bind(1, m.version).run();
+        tx.commit();
+    }
+}
+
+}  // namespace kelvaro::db

@@ -1,0 +1,335 @@
+#include "game/auth.hpp"
+
+#include <sodium.h>
+
+#include <array>
+#include <cctype>
+#include <ctime>
+
+#include "db/database.hpp"
+#include "game/exp.hpp"
+#include "game/kingdom_api.hpp"
+#include "game/kingdom_store.hpp"
+#include "game/terrain.hpp"
+#include "game/units.hpp"
+#include "json_body.hpp"
+
+namespace kelvaro::game {
+
+namespace {
+
+constexpr std::size_t kTokenBytes = 32;  // 256-bit session tokens
+using TokenHash = std::array<unsigned char, crypto_generichash_BYTES>;
+
+TokenHash hash_token(const std::string& token) {
+    TokenHash out{};
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size(), nullptr, 0);
+    return out;
+}
+
+std::string new_token() {
+    std::array<unsigned char, kTokenBytes> raw{};
+    randombytes_buf(raw.data(), raw.size());
+    std::array<char, kTokenBytes * 2 + 1> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
+    sodium_memzero(raw.data(), raw.size());
+    return std::string(hex.data(), kTokenBytes * 2);
+}
+
+std::string hash_password(const std::string& password) {
+    std::array<char, crypto_pwhash_STRBYTES> out{};
+    if (crypto_pwhash_str(out.data(), password.data(), password.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        throw std::runtime_error("password hashing ran out of memory");
+    }
+    return std::string(out.data());
+}
+
+bool verify_password(const std::string& stored, const std::string& password) {
+    return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+// A hash of a random password, verified against when an e-mail is unknown so that a
+// refused sign-in takes the same time whether or not the account exists.
+const std::string& decoy_hash() {
+    static const std::string h = hash_password(new_token());
+    return h;
+}
+
+std::string iso_utc(std::int64_t ms) {
+    std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string issue_session(Context& ctx, std::int64_t user_id) {
+    std::string token = new_token();
+    TokenHash h = hash_token(token);
+    std::int64_t now = ctx.now_ms();
+    auto st = ctx.db.prepare(
+        "INSERT INTO sessions(token_hash, user_id, created_ms, expires_ms) VALUES (?,?,?,?)");
+    st.bind_blob(1, h.data(), h.size()).bind(2, user_id).bind(3, now);
+    st.bind(4, now + kSessionLifetimeMs);
+    st.run();
+    return token;
+}
+
+std::optional<std::string> bearer_token(const std::string& header) {
+    constexpr std::string_view scheme = "bearer ";
+    if (header.size() <= scheme.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(header[i])) != scheme[i]) {
+            return std::nullopt;
+        }
+    }
+    std::string token = header.substr(scheme.size());
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) {
+        token.pop_back();
+    }
+    if (token.size() != kTokenBytes * 2) {
+        return std::nullopt;
+    }
+    for (char c : token) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    return token;
+}
+
+json user_json(const Account& a) {
+    return json{{"id", a.id},
+                {"username", a.username},
+                {"email", a.email},
+                {"displayName", a.display_name},
+                {"vip_tier", a.vip_tier},
+                {"archetype_id", a.archetype_id ? json(*a.archetype_id) : json(nullptr)}};
+}
+
+Response do_register(const Request& req, const Params&, Context& ctx) {
+    json body = parse_object(req.body);
+    std::string username = require_string(body, "username");
+    std::string email = require_string(body, "email");
+    std::string password = require_string(body, "password");
+    std::string display = optional_string(body, "displayName").value_or(username);
+    if (auto e = check_username(username)) {
+        throw ApiError(400, *e);
+    }
+    if (auto e = check_email(email)) {
+        throw ApiError(400, *e);
+    }
+    if (auto e = check_password(password)) {
+        throw ApiError(400, *e);
+    }
+    if (display.empty() || display.size() > 32) {
+        throw ApiError(400, "Field 'displayName' must be 1 to 32 characters");
+    }
+
+    // Hashing is deliberately slow: do it before taking the database lock.
+    std::string hash = hash_password(password);
+
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    db::Transaction tx(ctx.db);
+    {
+        auto st = ctx.db.prepare("SELECT 1 FROM users WHERE email = ?");
+        st.bind(1, email);
+        if (st.step()) {
+            throw ApiError(409, "Email already registered");
+        }
+    }
+    {
+        auto st = ctx.db.prepare("SELECT 1 FROM users WHERE username = ?");
+        st.bind(1, username);
+        if (st.step()) {
+            throw ApiError(409, "Username already taken");
+        }
+    }
+    std::int64_t now = ctx.now_ms();
+    auto ins = ctx.db.prepare(
+        "INSERT INTO users(username, email, display_name, password_hash, created_at) "
+        "VALUES (?,?,?,?,?)");
+    ins.bind(1, username).bind(2, email).bind(3, display).bind(4, hash).bind(5, iso_utc(now));
+    ins.run();
+    std::int64_t id = ctx.db.last_insert_id();
+    auto spot = kingdom_site(id);
+    create_kingdom(ctx.db, id, display + "'s Kingdom", spot.first, spot.second, now);
+    give_starting_units(ctx.db, id);
+    std::string token = issue_session(ctx, id);
+    tx.commit();
+
+    Account a = *load_account(ctx, id);
+    return json_response(201, json{{"token", token}, {"user", user_json(a)}});
+}
+
+Response do_login(const Request& req, const Params&, Context& ctx) {
+    json body = parse_object(req.body);
+    std::string email = require_string(body, "email");
+    std::string password = require_string(body, "password");
+
+    std::optional<std::int64_t> id;
+    std::string stored;
+    {
+        std::lock_guard<std::mutex> lock(ctx.db.mutex());
+        auto st = ctx.db.prepare("SELECT id, password_hash FROM users WHERE email = ?");
+        st.bind(1, email);
+        if (st.step()) {
+            id = st.col_int(0);
+            stored = st.col_text(1);
+        }
+    }
+    bool ok = verify_password(id ? stored : decoy_hash(), password);
+    if (!id || !ok) {
+        throw ApiError(401, "Invalid email or password");
+    }
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    std::string token = issue_session(ctx, *id);
+    auto a = load_account(ctx, *id);
+    if (!a) {
+        throw ApiError(401, "Invalid email or password");
+    }
+    return json_response(200, json{{"token", token}, {"user", user_json(*a)}});
+}
+
+Response do_logout(const Request& req, const Params&, Context& ctx) {
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    require_user(req, ctx);
+    TokenHash h = hash_token(*bearer_token(req.authorization));
+    auto st = ctx.db.prepare("DELETE FROM sessions WHERE token_hash = ?");
+    st.bind_blob(1, h.data(), h.size()).run();
+    return json_response(200, json{{"success", true}});
+}
+
+Response do_me(const Request& req, const Params&, Context& ctx) {
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    std::int64_t uid = require_user(req, ctx);
+    db::Transaction tx(ctx.db);
+    settle_kingdom(ctx, uid);
+    tx.commit();
+    Account a = *load_account(ctx, uid);
+    ExpInfo e = exp_info(a.total_exp);
+    json out = user_json(a);
+    out["level"] = e.level;
+    out["exp"] = e.exp;
+    out["total_exp"] = a.total_exp;
+    out["created_at"] = a.created_at;
+    out["position_x"] = a.position_x;
+    out["position_y"] = a.position_y;
+    out["hp"] = a.hp;
+    out["maxHp"] = a.max_hp;
+    return json_response(200, out);
+}
+
+}  // namespace
+
+std::optional<std::string> check_username(const std::string& v) {
+    if (v.size() < 3 || v.size() > 24) {
+        return "Field 'username' must be 3 to 24 characters";
+    }
+    for (char c : v) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') {
+            return "Field 'username' may hold only letters, digits, '_' and '-'";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_email(const std::string& v) {
+    auto at = v.find('@');
+    bool ok = v.size() <= 254 && at != std::string::npos && at > 0 &&
+              v.find('@', at + 1) == std::string::npos;
+    if (ok) {
+        std::string domain = v.substr(at + 1);
+        auto dot = domain.find('.');
+        ok = dot != std::string::npos && dot > 0 && dot + 1 < domain.size();
+    }
+    for (char c : v) {
+        if (static_cast<unsigned char>(c) <= ' ') {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        return "Field 'email' must be a valid e-mail address";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_password(const std::string& v) {
+    if (v.size() < 8) {
+        return "Field 'password' must be at least 8 characters";
+    }
+    if (v.size() > 256) {
+        return "Field 'password' must be at most 256 characters";
+    }
+    return std::nullopt;
+}
+
+std::int64_t require_user(const Request& req, Context& ctx) {
+    if (req.authorization.empty()) {
+        throw ApiError(401, "Authentication required");
+    }
+    auto token = bearer_token(req.authorization);
+    if (!token) {
+        throw ApiError(401, "Invalid token");
+    }
+    TokenHash h = hash_token(*token);
+    auto st = ctx.db.prepare(
+        "SELECT user_id, expires_ms, token_hash FROM sessions "
+        "WHERE token_hash = ?");
+    st.bind_blob(1, h.data(), h.size());
+    if (!st.step()) {
+        throw ApiError(401, "Invalid token");
+    }
+    std::int64_t uid = st.col_int(0);
+    std::int64_t expires = st.col_int(1);
+    std::string stored = st.col_text(2);
+    if (stored.size() != h.size() || sodium_memcmp(stored.data(), h.data(), h.size()) != 0) {
+        throw ApiError(401, "Invalid token");
+    }
+    if (expires <= ctx.now_ms()) {
+        throw ApiError(401, "Session expired");
+    }
+    return uid;
+}
+
+std::optional<Account> load_account(Context& ctx, std::int64_t user_id) {
+    auto st = ctx.db.prepare(
+        "SELECT id, username, email, display_name, vip_tier, total_exp, victories, hp, max_hp, "
+        "position_x, position_y, archetype_id, created_at FROM users WHERE id = ?");
+    st.bind(1, user_id);
+    if (!st.step()) {
+        return std::nullopt;
+    }
+    Account a;
+    a.id = st.col_int(0);
+    a.username = st.col_text(1);
+    a.email = st.col_text(2);
+    a.display_name = st.col_text(3);
+    a.vip_tier = static_cast<int>(st.col_int(4));
+    a.total_exp = st.col_int(5);
+    a.victories = st.col_int(6);
+    a.hp = static_cast<int>(st.col_int(7));
+    a.max_hp = static_cast<int>(st.col_int(8));
+    a.position_x = static_cast<int>(st.col_int(9));
+    a.position_y = static_cast<int>(st.col_int(10));
+    if (!st.col_null(11)) {
+        a.archetype_id = st.col_text(11);
+    }
+    a.created_at = st.col_text(12);
+    return a;
+}
+
+void add_auth_routes(Router& router) {
+    router.add("POST", "/api/auth/register", do_register);
+    router.add("POST", "/api/auth/login", do_login);
+    router.add("POST", "/api/auth/logout", do_logout);
+    router.add("GET", "/api/auth/me", do_me);
+}
+
+}  // namespace kelvaro::game

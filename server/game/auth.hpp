@@ -1,0 +1,44 @@
+#pragma once
+// Accounts and sessions: registration, sign-in, the session token check, /api/auth/me.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "router.hpp"
+
+namespace kelvaro::game {
+
+struct Account {
+    std::int64_t id = 0;
+    std::string username;
+    std::string email;
+    std::string display_name;
+    int vip_tier = 0;
+    std::int64_t total_exp = 0;
+    std::int64_t victories = 0;
+    int hp = 100;
+    int max_hp = 100;
+    int position_x = 250;
+    int position_y = 250;
+    std::optional<std::string> archetype_id;
+    std::string created_at;
+};
+
+// Sessions last this long after sign-in.
+constexpr std::int64_t kSessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+
+// The account the request's bearer token belongs to; ApiError 401 when the token is
+// missing, malformed, unknown or expired. Call with the database lock held.
+std::int64_t require_user(const Request& req, Context& ctx);
+
+std::optional<Account> load_account(Context& ctx, std::int64_t user_id);
+
+// Input rules for registration; each returns the error text, or nothing when valid.
+std::optional<std::string> check_username(const std::string& v);
+std::optional<std::string> check_email(const std::string& v);
+std::optional<std::string> check_password(const std::string& v);
+
+void add_auth_routes(Router& router);
+
+}  // namespace kelvaro::game

@@ -1,0 +1,22 @@
+#pragma once
+// The player's army: unit groups with their combat values.
+
+#include <cstdint>
+
+#include "router.hpp"
+
+namespace kelvaro::db {
+class Database;
+}
+
+namespace kelvaro::game {
+
+// Every new account starts with a small guard. Call inside the registration transaction.
+void give_starting_units(db::Database& db, std::int64_t user_id);
+
+// Sum over the groups of count × (attack + defense) ÷ 10, rounded down.
+int army_power(db::Database& db, std::int64_t user_id);
+
+void add_unit_routes(Router& router);
+
+}  // namespace kelvaro::game

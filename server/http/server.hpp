@@ -1,0 +1,38 @@
+#pragma once
+// The HTTP front of the server: one listening port, keep-alive sessions, a thread pool.
+// Beast stays behind this header.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kelvaro {
+
+class App;
+
+namespace http {
+
+struct Limits {
+    std::size_t body_bytes = 64 * 1024;  // larger request bodies are refused with 413
+    std::size_t header_bytes = 16 * 1024;
+    int read_timeout_seconds = 30;  // idle or slow connections are closed
+};
+
+class Server {
+  public:
+    // Binds and listens at once; throws with a readable message when that fails.
+    Server(App& app, const std::string& bind, std::uint16_t port, Limits limits = {});
+    ~Server();
+
+    std::uint16_t port() const;
+    // Serves on `threads` threads until SIGINT or SIGTERM arrives or stop() is called.
+    void run(int threads);
+    void stop();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace http
+}  // namespace kelvaro

@@ -1,0 +1,55 @@
+// kelvaro-server: the development game server. See server/README.md.
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include "app.hpp"
+#include "config.hpp"
+#include "http/server.hpp"
+#include "log.hpp"
+
+int main(int argc, char** argv) {
+    using namespace kelvaro;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = parse_args(args);
+    if (!parsed.config) {
+        std::cerr << "kelvaro-server: " << parsed.error << "\n" << usage();
+        return 2;
+    }
+    const Config& cfg = *parsed.config;
+    if (cfg.help) {
+        std::cout << usage();
+        return 0;
+    }
+    static const std::pair<const char*, log::Level> levels[] = {{"debug", log::Level::debug},
+                                                                {"info", log::Level::info},
+                                                                {"warn", log::Level::warn},
+                                                                {"error", log::Level::error},
+                                                                {"off", log::Level::off}};
+    for (const auto& [name, level] : levels) {
+        if (cfg.log_level == name) {
+            log::threshold() = level;
+        }
+    }
+    try {
+        App app(cfg);
+        http::Server server(app, cfg.bind, cfg.port);
+        std::string host =
+            cfg.bind.find(':') != std::string::npos ? "[" + cfg.bind + "]" : cfg.bind;
+        std::string address = host + ":" + std::to_string(server.port());
+        app.set_public_address(address);
+        log::info("database " + cfg.db_path + ", releases " + cfg.releases_dir);
+        std::cout << "kelvaro-server listening on " << address << std::endl;
+        int threads = cfg.threads > 0
+                          ? cfg.threads
+                          : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+        server.run(threads);
+        log::info("stopped");
+    } catch (const std::exception& e) {
+        std::cerr << "kelvaro-server: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the real kelvaro-server binary for a test: a fresh temporary folder with the
+// database and the releases, a free loopback port, and control over how it ends.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvaro::testing {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ServerProcess {
+public:
+    // Starts the server with --port 0 and waits for its "listening" line.
+    explicit ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {});
+    ~ServerProcess();
+
+    std::uint16_t port() const { return port_; }
+    // SIGTERM and wait; returns the exit status.
+    int stop();
+    // SIGKILL and wait: the process gets no chance to tidy up.
+    void kill_hard();
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace kelvaro::testing
