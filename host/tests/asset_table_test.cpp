@@ -1,0 +1,116 @@
+#include "app/asset_table.hpp"
+
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kelvaro::app {
+namespace {
+
+AssetTable realTable() { return AssetTable(embeddedFiles()); }
+
+TEST(AssetTable, RoutesFallBackToTheStartPage) {
+    const AssetTable table = realTable();
+    const auto start = table.find("/index.html");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->contentType, "text/html; charset=utf-8");
+    EXPECT_NE(start->bytes.find("<title>Kelvaro MMO</title>"), std::string::npos);
+    EXPECT_NE(start->bytes.find("id=\"root\""), std::string::npos);
+
+    for (const char* path : {"", "/", "/kingdom", "/kingdom/", "/game/map", "/index"}) {
+        const auto found = table.find(path);
+        ASSERT_TRUE(found) << path;
+        EXPECT_EQ(found->path, "/index.html") << path;
+        EXPECT_EQ(found->bytes, start->bytes) << path;
+    }
+}
+
+TEST(AssetTable, ImagesUnderBothPrefixesAreTheSameStoredContent) {
+    const AssetTable table = realTable();
+    for (const char* name : {"unit-mage.jpg", "Kelvaro-Logo.png", "hero/vanguard-icon.png",
+                             "mobs/rune_acolyte.png", "tiles/floor/floor11.png"}) {
+        const auto images = table.find(std::string("/images/") + name);
+        const auto assets = table.find(std::string("/assets/img/") + name);
+        ASSERT_TRUE(images && assets) << name;
+        EXPECT_NE(images->path, "/index.html") << name;
+        EXPECT_EQ(images->bytes, assets->bytes) << name;
+        EXPECT_EQ(images->contentType, contentTypeFor(name));
+    }
+    // Pictures that are drawn alike are stored once.
+    EXPECT_EQ(table.find("/images/building-workshop.jpg")->bytes,
+              table.find("/images/building-market.jpg")->bytes);
+    EXPECT_EQ(table.find("/images/tiles/wall/floor3.png")->bytes,
+              table.find("/images/tiles/floor/floor3.png")->bytes);
+    EXPECT_LT(table.distinctContentCount(), table.pathCount());
+    EXPECT_TRUE(table.find("/login-bg.jpg"));
+}
+
+// A small table of our own, to show every step of the lookup and the failure.
+class SyntheticTable {
+public:
+    using Files = std::map<std::string, std::string>;
+    explicit SyntheticTable(const Files& files) {
+        for (const auto& [path, content] : files) {
+            size_t size = BrotliEncoderMaxCompressedSize(content.size()) + 16;
+            std::string packed(size, '\0');
+            BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW,
+                                  BROTLI_MODE_GENERIC, content.size(),
+                                  reinterpret_cast<const uint8_t*>(content.data()), &size,
+                                  reinterpret_cast<uint8_t*>(packed.data()));
+            packed.resize(size);
+            paths_.push_back(path);
+            entries_.push_back({nullptr, blob_.size(), size, content.size()});
+            blob_ += packed;
+        }
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].path = paths_[i].c_str();
+        }
+    }
+    AssetTable table() const {
+        return AssetTable(
+            {entries_, {reinterpret_cast<const unsigned char*>(blob_.data()), blob_.size()}});
+    }
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<EmbeddedEntry> entries_;
+    std::string blob_;
+};
+
+TEST(AssetTable, LookupTriesPathThenHtmlThenFolderIndexThenStartPage) {
+    const SyntheticTable files(SyntheticTable::Files{{"/about.html", "about"},
+                                {"/docs/index.html", "docs"},
+                                {"/index.html", "start"},
+                                {"/style.css", "css"}});
+    const AssetTable table = files.table();
+    struct Case {
+        const char* request;
+        const char* path;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/style.css", "/style.css", "css"},
+                          Case{"/about", "/about.html", "about"},
+                          Case{"/docs/", "/docs/index.html", "docs"},
+                          Case{"/nothing.png", "/index.html", "start"},
+                          Case{"/style.css?v=2", "/style.css", "css"}}) {
+        const auto found = table.find(c.request);
+        ASSERT_TRUE(found) << c.request;
+        EXPECT_EQ(found->path, c.path) << c.request;
+        EXPECT_EQ(found->bytes, c.body) << c.request;
+    }
+    EXPECT_EQ(table.find("/style.css")->contentType, "text/css; charset=utf-8");
+
+    const SyntheticTable noStart(SyntheticTable::Files{{"/style.css", "css"}});
+    EXPECT_FALSE(noStart.table().find("/kingdom"));
+}
+
+TEST(AssetTable, ContentTypesFollowTheExtension) {
+    EXPECT_EQ(contentTypeFor("/a/b.JPG"), "image/jpeg");
+    EXPECT_EQ(contentTypeFor("/assets/index-x.js"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(contentTypeFor("/x.svg"), "image/svg+xml");
+    EXPECT_EQ(contentTypeFor("/dir.v2/noextension"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace kelvaro::app

@@ -1,0 +1,83 @@
+#include "app/update_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/thread_pool.hpp>
+#include <future>
+
+#include "update/update_commands.hpp"
+
+namespace kelvaro::app {
+namespace {
+
+class NoEvents : public bridge::EventSink {
+public:
+    void emit(const std::string&, const Json&) noexcept override {}
+};
+
+TEST(UpdateState, StartsWithNothingKnown) {
+    const UpdateState state;
+    EXPECT_FALSE(state.updateInfo->get());
+    EXPECT_FALSE(state.downloadedFile->get());
+    EXPECT_EQ(toJson(state.downloadProgress->get()).dump(),
+              R"({"downloaded":0,"total":0,"percentage":0.0,"status":"checking"})");
+}
+
+TEST(UpdateState, InfoIsWrittenWithCanonicalNamesAndNulls) {
+    UpdateInfo info{"2.2.0", "http://x/k.msi", "Fixes", std::nullopt, std::nullopt};
+    EXPECT_EQ(toJson(info).dump(),
+              R"({"version":"2.2.0","download_url":"http://x/k.msi","notes":"Fixes",)"
+              R"("file_size":null,"release_date":null})");
+    info.fileSize = 42;
+    info.releaseDate = "2026-12-01";
+    EXPECT_EQ(toJson(info)["file_size"], 42);
+}
+
+// The read-only updater commands answer from the shared state.
+class UpdateCommandsTest : public ::testing::Test {
+protected:
+    UpdateCommandsTest() : dispatcher_(pool_.get_executor()) {
+        update::registerUpdateCommands(dispatcher_, state_, std::make_shared<NoEvents>());
+    }
+    ~UpdateCommandsTest() override { pool_.join(); }
+
+    std::pair<bool, std::string> call(std::string_view name, std::string_view args = "{}") {
+        std::promise<std::pair<bool, std::string>> done;
+        dispatcher_.dispatch(name, args, bridge::Reply([&](bool ok, std::string text) {
+                                 done.set_value({ok, std::move(text)});
+                             }));
+        return done.get_future().get();
+    }
+
+    boost::asio::thread_pool pool_{2};
+    std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
+    bridge::Dispatcher dispatcher_;
+};
+
+TEST_F(UpdateCommandsTest, FreshProcessAnswers) {
+    EXPECT_EQ(call("get_download_progress").second,
+              R"({"downloaded":0,"total":0,"percentage":0.0,"status":"checking"})");
+    EXPECT_EQ(call("get_update_info"), std::make_pair(true, std::string("null")));
+    EXPECT_EQ(call("is_update_ready"), std::make_pair(true, std::string("false")));
+}
+
+TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
+    state_->downloadedFile->set(std::filesystem::path("/tmp/k.msi"));
+    EXPECT_EQ(call("is_update_ready").second, "false");  // still "checking"
+    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    EXPECT_EQ(call("is_update_ready").second, "true");
+    // Skipping a version stores nothing and changes nothing.
+    EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
+              std::make_pair(true, std::string("null")));
+    EXPECT_EQ(call("is_update_ready").second, "true");
+    state_->downloadProgress->set({1, 10, 10.0F, "downloading"});
+    EXPECT_EQ(call("is_update_ready").second, "false");
+}
+
+TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {
+    EXPECT_EQ(call("skip_version"),
+              std::make_pair(false, std::string("command skip_version missing required key version")));
+}
+
+}  // namespace
+}  // namespace kelvaro::app
