@@ -327,6 +327,9 @@ ApiProxy::ApiProxy(ServerOrigin origin, std::ostream& log, ApiProxyLimits limits
     if (!impl_->multi) {
         throw std::runtime_error("could not create the API proxy's transfer handle");
     }
+    // Transfers never share a connection, not even as streams of one HTTP/2
+    // connection.
+    curl_multi_setopt(impl_->multi.get(), CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
