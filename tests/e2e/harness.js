@@ -1,0 +1,227 @@
+// Shared harness of the end-to-end tests: a virtual display, the real client
+// binary driven by WebKitWebDriver, and a fresh development game server. Every
+// wait has a deadline; nothing sleeps blindly.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, 'build');
+
+export const clientBinary = process.env.KELVARO_BIN ?? path.join(buildDir, 'host/kelvaro');
+export const serverBinary =
+  process.env.KELVARO_SERVER_BIN ?? path.join(buildDir, 'server/kelvaro-server');
+export const artifactsDir = path.join(here, 'artifacts');
+
+/** Resolves when `check` returns a truthy value; rejects after `timeoutMs`. */
+export async function waitFor(check, { timeoutMs = 15000, intervalMs = 100, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+function portAccepts(port) {
+  return new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.once('connect', () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+/** A process whose output is collected for the failure report. */
+export function startProcess(command, args, options = {}) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  const output = { stdout: '', stderr: '' };
+  child.stdout.on('data', (chunk) => (output.stdout += chunk));
+  child.stderr.on('data', (chunk) => (output.stderr += chunk));
+  const exited = new Promise((resolve) =>
+    child.once('exit', (code, signal) => resolve({ code, signal })),
+  );
+  return { child, output, exited };
+}
+
+export async function stopProcess(proc, timeoutMs = 5000) {
+  if (!proc || proc.child.exitCode !== null || proc.child.signalCode !== null) return;
+  proc.child.kill('SIGTERM');
+  const timer = setTimeout(() => proc.child.kill('SIGKILL'), timeoutMs);
+  await proc.exited;
+  clearTimeout(timer);
+}
+
+/** A virtual X display for the windows of one test file. */
+export async function startDisplay() {
+  if (process.env.KELVARO_E2E_DISPLAY) return { name: process.env.KELVARO_E2E_DISPLAY, stop() {} };
+  const child = spawn(
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
+  );
+  let number = '';
+  child.stdio[3].on('data', (chunk) => (number += chunk));
+  await waitFor(() => number.includes('\n'), { what: 'Xvfb to start' });
+  return {
+    name: `:${number.trim()}`,
+    stop: () => child.kill('SIGTERM'),
+  };
+}
+
+/** A fresh per-user home for one client: its own local storage and token file. */
+export function freshHome(label = 'client') {
+  const home = mkdtempSync(path.join(os.tmpdir(), `kelvaro-e2e-${label}-`));
+  for (const sub of ['.local/share', '.config', '.cache', '.local/state']) {
+    mkdirSync(path.join(home, sub), { recursive: true });
+  }
+  return {
+    path: home,
+    env: {
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, '.local/share'),
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+      XDG_STATE_HOME: path.join(home, '.local/state'),
+    },
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
+
+function clientEnvironment(display, home, extra) {
+  const env = { ...process.env, ...home.env, DISPLAY: display.name, ...extra };
+  // Without a session bus the client keeps its token in the private file.
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.WAYLAND_DISPLAY;
+  return env;
+}
+
+/**
+ * Starts `kelvaro --automation` through WebKitWebDriver and opens a session on
+ * its window. Returns the selenium driver and a close() that ends both.
+ */
+export async function launchClient({ display, home, args = [], env = {} }) {
+  if (!existsSync(clientBinary)) throw new Error(`no client binary at ${clientBinary}`);
+  const port = await freePort();
+  const driverProcess = startProcess('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    env: clientEnvironment(display, home, env),
+  });
+  await waitFor(() => portAccepts(port), { what: 'WebKitWebDriver to listen' });
+
+  const capabilities = {
+    browserName: 'Kelvaro',
+    'webkitgtk:browserOptions': { binary: clientBinary, args: ['--automation', ...args] },
+  };
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities(capabilities)
+    .build();
+  await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
+  return {
+    driver,
+    output: driverProcess.output,
+    async close() {
+      try {
+        await driver.quit();
+      } catch {
+        // the window may already be gone
+      }
+      await stopProcess(driverProcess);
+    },
+  };
+}
+
+/** Starts kelvaro-server on a free loopback port with a temporary database. */
+export async function startServer({ extraArgs = [] } = {}) {
+  if (!existsSync(serverBinary)) throw new Error(`no server binary at ${serverBinary}`);
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-server-'));
+  mkdirSync(path.join(dir, 'releases'), { recursive: true });
+  const proc = startProcess(serverBinary, [
+    '--port',
+    '0',
+    '--bind',
+    '127.0.0.1',
+    '--db',
+    path.join(dir, 'server.db'),
+    '--releases',
+    path.join(dir, 'releases'),
+    ...extraArgs,
+  ]);
+  const port = await waitFor(
+    () => {
+      const match = proc.output.stdout.match(/listening on 127\.0\.0\.1:(\d+)/);
+      return match ? Number(match[1]) : undefined;
+    },
+    { what: 'kelvaro-server to listen' },
+  );
+  return {
+    dir,
+    port,
+    origin: `http://127.0.0.1:${port}`,
+    output: proc.output,
+    process: proc,
+    async stop() {
+      await stopProcess(proc);
+    },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+/** Keeps a screenshot and the processes' output of a failed test. */
+export async function keepArtifacts(testName, { client, server } = {}) {
+  const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, '_'));
+  mkdirSync(dir, { recursive: true });
+  if (client) {
+    try {
+      writeFileSync(path.join(dir, 'screenshot.png'), await client.driver.takeScreenshot(), 'base64');
+    } catch {
+      // no window left to photograph
+    }
+    writeFileSync(path.join(dir, 'client.stdout.txt'), client.output.stdout);
+    writeFileSync(path.join(dir, 'client.stderr.txt'), client.output.stderr);
+  }
+  if (server) {
+    writeFileSync(path.join(dir, 'server.stdout.txt'), server.output.stdout);
+    writeFileSync(path.join(dir, 'server.stderr.txt'), server.output.stderr);
+  }
+  return dir;
+}
+
+/** Runs an async page function through the bridge and returns its value. */
+export async function inPage(driver, body, ...args) {
+  const result = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     Promise.resolve().then(() => (${body})(...args))
+       .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+    ...args,
+  );
+  return result;
+}

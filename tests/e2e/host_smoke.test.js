@@ -1,0 +1,153 @@
+// The real client window: the interface renders from the embedded files, the
+// command bridge answers, host events reach the page, local storage survives a
+// restart, and the process ends cleanly.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import {
+  clientBinary,
+  freshHome,
+  inPage,
+  keepArtifacts,
+  launchClient,
+  startDisplay,
+  startProcess,
+  stopProcess,
+  waitFor,
+} from './harness.js';
+
+describe('host window', () => {
+  let display;
+  let home;
+  let client;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+  afterEach(async (t) => {
+    if (client && t.passed === false) {
+      const dir = await keepArtifacts(t.name, { client });
+      console.log(`artifacts kept in ${dir}`);
+    }
+    await client?.close();
+    client = undefined;
+    home?.remove();
+  });
+
+  test('renders the interface and answers commands and events', async () => {
+    home = freshHome();
+    client = await launchClient({ display, home });
+    const { driver } = client;
+
+    assert.equal(await driver.getTitle(), 'Kelvaro MMO');
+    const state = await driver.findElement(By.css('[data-testid="host-state"]'));
+    await waitFor(async () => (await state.getText()).startsWith('Host ready'), {
+      what: 'the page to hear from the host',
+    });
+    assert.equal(await state.getText(), 'Host ready (updates: checking)');
+
+    const invoke = (command, args) =>
+      inPage(driver, '(c, a) => window.__kelvaro.invoke(c, a)', command, args);
+    assert.deepEqual(await invoke('verify_integrity', {}), { ok: true, value: true });
+    assert.deepEqual(await invoke('skip_version', { version: '9.9.9', extra: 1 }), {
+      ok: true,
+      value: null,
+    });
+    assert.deepEqual(await invoke('get_download_progress', {}), {
+      ok: true,
+      value: { downloaded: 0, total: 0, percentage: 0, status: 'checking' },
+    });
+    assert.deepEqual(await invoke('Verify_Integrity', {}), {
+      ok: false,
+      error: 'command Verify_Integrity not found',
+    });
+    assert.deepEqual(await invoke('skip_version', {}), {
+      ok: false,
+      error: 'command skip_version missing required key version',
+    });
+
+    // An event reaches a subscriber, and no longer after it unsubscribes.
+    const events = await inPage(
+      driver,
+      `async () => {
+        const seen = [];
+        const stop = await window.__kelvaro.listen('smoke-event', (e) => seen.push(e));
+        await window.__kelvaro.invoke('debug_emit', { event: 'smoke-event', payload: '{"n":1}' });
+        await new Promise((r) => setTimeout(r, 200));
+        stop();
+        await window.__kelvaro.invoke('debug_emit', { event: 'smoke-event', payload: '{"n":2}' });
+        await new Promise((r) => setTimeout(r, 200));
+        return seen;
+      }`,
+    );
+    assert.deepEqual(events, { ok: true, value: [{ event: 'smoke-event', payload: { n: 1 } }] });
+  });
+
+  test('serves routes and images from the embedded files under the security policy', async () => {
+    home = freshHome();
+    client = await launchClient({ display, home });
+    const { driver } = client;
+    const page = await inPage(
+      driver,
+      `async () => {
+        const route = await fetch('/kingdom');
+        const a = new Uint8Array(await (await fetch('/images/unit-mage.jpg')).arrayBuffer());
+        const b = new Uint8Array(await (await fetch('/assets/img/unit-mage.jpg')).arrayBuffer());
+        return {
+          routeType: route.headers.get('content-type'),
+          routeIsStartPage: (await route.text()).includes('<div id="root">'),
+          csp: route.headers.get('content-security-policy'),
+          sameImage: a.length > 0 && a.length === b.length && a.every((x, i) => x === b[i]),
+          origin: location.origin,
+          secure: window.isSecureContext,
+        };
+      }`,
+    );
+    assert.equal(page.ok, true, page.error);
+    assert.equal(page.value.routeType, 'text/html; charset=utf-8');
+    assert.equal(page.value.routeIsStartPage, true);
+    assert.equal(page.value.sameImage, true);
+    assert.equal(page.value.origin, 'kelvaro://main');
+    assert.equal(page.value.secure, true);
+    assert.match(page.value.csp, /^default-src 'self'; connect-src 'self' /);
+    assert.match(page.value.csp, /; script-src 'self'; font-src 'self' data:$/);
+  });
+
+  test('keeps local storage across a restart', async () => {
+    home = freshHome();
+    client = await launchClient({ display, home });
+    await client.driver.executeScript("localStorage.setItem('kelvaro-e2e', 'kept');");
+    await client.close();
+
+    client = await launchClient({ display, home });
+    assert.equal(await client.driver.executeScript("return localStorage.getItem('kelvaro-e2e');"), 'kept');
+  });
+
+  test('ends with exit code 0 on SIGTERM and refuses bad settings', async () => {
+    home = freshHome();
+    const env = { ...process.env, ...home.env, DISPLAY: display.name };
+    delete env.DBUS_SESSION_BUS_ADDRESS;
+    const proc = startProcess(clientBinary, [], { env });
+    await waitFor(
+      async () => {
+        const probe = startProcess('xwininfo', ['-name', 'Kelvaro MMO'], { env });
+        return (await probe.exited).code === 0;
+      },
+      { what: 'the client window to appear', timeoutMs: 20000 },
+    );
+    proc.child.kill('SIGTERM');
+    assert.deepEqual(await proc.exited, { code: 0, signal: null });
+
+    const bad = startProcess(clientBinary, ['--server-origin', 'ftp://nowhere'], { env });
+    assert.equal((await bad.exited).code, 2);
+    assert.match(bad.output.stderr, /invalid game server origin "ftp:\/\/nowhere"/);
+
+    const noDisplay = { ...env };
+    delete noDisplay.DISPLAY;
+    const headless = startProcess(clientBinary, [], { env: noDisplay });
+    assert.notEqual((await headless.exited).code, 0);
+    assert.match(headless.output.stderr, /cannot start the window/);
+    await stopProcess(headless);
+  });
+});

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need: Debian packages that are
+# missing (apt-get, with sudo when not root) and the npm packages of ui/ and
+# tests/e2e/ from their lock files. Quick when everything is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang-format
+  libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libbrotli-dev libsecret-1-dev libsodium-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "deps: installing ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The interface build needs Node.js 20.19 or newer.
+if ! command -v node >/dev/null; then
+  echo "deps: Node.js 20.19 or newer is needed (none found)" >&2
+  exit 1
+fi
+if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a===20&&b>=19)?0:1)'; then
+  echo "deps: Node.js 20.19 or newer is needed (found $(node --version))" >&2
+  exit 1
+fi
+
+# npm ci only when the lock file changed since the last install.
+for dir in ui tests/e2e; do
+  [ -f "$dir/package-lock.json" ] || continue
+  stamp="$dir/node_modules/.kelvaro-installed"
+  if [ ! -f "$stamp" ] || [ "$dir/package-lock.json" -nt "$stamp" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    touch "$stamp"
+  fi
+done
