@@ -250,18 +250,22 @@ void ApiProxy::Impl::submit(std::unique_ptr<Transfer> transfer) {
 
 void ApiProxy::Impl::complete(Transfer& transfer, CURLcode result) {
     try {
-        if (result != CURLE_OK) {
+        long code = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
+        if (result != CURLE_OK && code == 0) {
             const std::string description =
                 transfer.error[0] != '\0' ? transfer.error.data() : curl_easy_strerror(result);
             fail(transfer.reply, description);
             return;
         }
-        long code = 0;
-        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
+        // Once the server has answered with a status, a body that could not be
+        // read in full counts as an empty body: the call is still answered.
         const char* contentType = nullptr;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_TYPE, &contentType);
         const std::string body =
-            decodeBody(transfer.responseBody, contentType != nullptr ? contentType : "");
+            result != CURLE_OK
+                ? std::string()
+                : decodeBody(transfer.responseBody, contentType != nullptr ? contentType : "");
         logLine("Response status: " + statusText(code));
         transfer.reply.resolve(makeApiResponse(code, body));
     } catch (const std::exception& e) {
