@@ -1,0 +1,48 @@
+# Kelvaro desktop client. `make run` plays against a local game server;
+# `make test` runs every test. Both install what they need first.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+WERROR ?= OFF
+JOBS ?= 2
+
+.PHONY: all deps ui build run test test-ui test-native test-e2e bench lint format clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+ui: deps
+	cd ui && npm run build --silent
+
+build: ui
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVARO_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	tools/run.sh $(BUILD_DIR)
+
+test: build test-ui test-native test-e2e
+
+test-ui:
+	cd ui && npm run lint --silent && npx vitest run
+
+test-native:
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-e2e:
+	cd tests/e2e && KELVARO_BUILD_DIR=$(abspath $(BUILD_DIR)) npm test --silent
+
+bench: build
+	bench/run.sh $(BUILD_DIR)
+
+lint:
+	cd ui && npm run lint --silent
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+
+format:
+	cd ui && npm run format --silent
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR) ui/dist
