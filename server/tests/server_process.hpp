@@ -12,17 +12,17 @@
 namespace kelvaro::testing {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class ServerProcess {
-public:
+  public:
     // Starts the server with --port 0 and waits for its "listening" line.
     explicit ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {});
     ~ServerProcess();
@@ -33,7 +33,7 @@ public:
     // SIGKILL and wait: the process gets no chance to tidy up.
     void kill_hard();
 
-private:
+  private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
 };
