@@ -64,7 +64,7 @@ void registerDebugEmit(Dispatcher& dispatcher, const std::shared_ptr<bridge::Eve
 
 void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
     dispatcher.add("api_request", api::makeApiRequestCommand(context.settings.serverOrigin));
-    update::registerUpdateCommands(dispatcher, context.updateState, context.events);
+    update::registerUpdateCommands(dispatcher, context.updater, context.updateState);
     dispatcher.add(
         "verify_integrity",
         [](const Args&) -> Dispatcher::Body { return [](Reply reply) { reply.resolve(true); }; },

@@ -7,6 +7,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/event_sink.hpp"
 #include "platform/secret_store.hpp"
+#include "update/updater.hpp"
 
 namespace kelvaro::app {
 
@@ -15,6 +16,7 @@ struct CommandContext {
     std::shared_ptr<UpdateState> updateState;
     std::shared_ptr<bridge::EventSink> events;
     std::shared_ptr<platform::SecretStore> sessionTokens;
+    std::shared_ptr<update::Updater> updater;
 };
 
 // Registers every command the page may invoke: the nine of the command table,

@@ -16,10 +16,12 @@
 #include "app/embedded_files.hpp"
 #include "app/settings.hpp"
 #include "app/update_state.hpp"
+#include "platform/process_launcher.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/webview.hpp"
 #include "update/background_checks.hpp"
+#include "update/updater.hpp"
 
 namespace kelvaro::app {
 namespace {
@@ -81,12 +83,25 @@ int runHostApp(int argc, char** argv) {
     auto updateState = std::make_shared<UpdateState>();
     boost::asio::thread_pool workers(workerCount());
 
-    // 3. The command dispatcher.
     auto events = std::make_shared<WindowEvents>();
+    update::UpdaterEnvironment updaterEnvironment;
+    updaterEnvironment.currentVersion = std::string(kAppConfig.version);
+    updaterEnvironment.endpointUrl =
+        settings.serverOrigin.updateEndpoint(kUpdatePlatform, kUpdateArch, kAppConfig.version);
+    updaterEnvironment.downloadFolder = folders.cache / "kelvaro_updates";
+    updaterEnvironment.logFolder = folders.state;
+    updaterEnvironment.skippedVersionsFile = folders.config / "skipped-versions";
+    updaterEnvironment.publisherKey = settings.updatePublicKey;
+    updaterEnvironment.executor = workers.get_executor();
+    updaterEnvironment.startProcess = &platform::startDetachedProcess;
+    updaterEnvironment.exitClient = [] { endProcess(0); };
+    auto updater = std::make_shared<update::Updater>(updaterEnvironment, updateState, events);
+
+    // 3. The command dispatcher.
     bridge::Dispatcher dispatcher(workers.get_executor());
     registerCommands(dispatcher,
                      CommandContext{settings, updateState, events,
-                                    platform::makeSessionTokenStore(folders, std::cerr)});
+                                    platform::makeSessionTokenStore(folders, std::cerr), updater});
 
     // 5. The window and its webview.
     std::unique_ptr<platform::Webview> webview;
@@ -120,7 +135,8 @@ int runHostApp(int argc, char** argv) {
 
     // 4 and 6. The set-up hook, run once the host is ready: the background
     // update checks. The check itself belongs to the updater.
-    update::startBackgroundChecks(workers.get_executor(), [] {});
+    update::startBackgroundChecks(workers.get_executor(),
+                                  [updater] { updater->check(update::Starter::Automatic); });
 
     // 7. The window's event loop; the process ends when the window closes.
     webview->run();

@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* kOriginEnv = "KELVARO_SERVER_ORIGIN";
 constexpr const char* kDevServerEnv = "KELVARO_DEV_SERVER";
+constexpr const char* kUpdateKeyEnv = "KELVARO_UPDATE_PUBLIC_KEY";
 
 bool validHostName(const std::string& host) {
     if (host.empty() || host.size() > 253) {
@@ -33,6 +34,7 @@ Settings parseSettings(const std::vector<std::string>& args, const EnvLookup& en
     Settings settings;
     std::optional<std::string> origin = env(kOriginEnv);
     std::optional<std::string> devServer = env(kDevServerEnv);
+    std::optional<std::string> updateKey = env(kUpdateKeyEnv);
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -54,6 +56,8 @@ Settings parseSettings(const std::vector<std::string>& args, const EnvLookup& en
             origin = value("--server-origin");
         } else if (is("--dev-server")) {
             devServer = value("--dev-server");
+        } else if (is("--update-public-key")) {
+            updateKey = value("--update-public-key");
         } else if (arg == "--automation") {
             settings.automation = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -75,6 +79,13 @@ Settings parseSettings(const std::vector<std::string>& args, const EnvLookup& en
         }
         settings.devServerHost = *devServer;
     }
+    if (updateKey) {
+        try {
+            settings.updatePublicKey = update::publicKeyFromHex(*updateKey);
+        } catch (const update::SignatureError& e) {
+            throw SettingsError(std::string("invalid update public key: ") + e.what());
+        }
+    }
     return settings;
 }
 
@@ -95,6 +106,8 @@ std::string settingsUsage() {
            "                       (env KELVARO_SERVER_ORIGIN; default http://127.0.0.1:25565)\n"
            "  --dev-server HOST    development server admitted on port 25565\n"
            "                       (env KELVARO_DEV_SERVER; default 127.0.0.1)\n"
+           "  --update-public-key HEX  publisher key installers must be signed with\n"
+           "                       (env KELVARO_UPDATE_PUBLIC_KEY; default the release key)\n"
            "  --automation         allow WebKitWebDriver to drive the window\n"
            "  --version            print the version and exit\n"
            "  --help               print this help and exit\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/server_origin.hpp"
+#include "update/installer_signature.hpp"
 
 namespace kelvaro::app {
 
@@ -17,6 +18,8 @@ struct Settings {
     // Host name or address of a development server, admitted by the content
     // security policy over plain HTTP and WebSocket on port 25565.
     std::string devServerHost = "127.0.0.1";
+    // The key whose signature an installer must carry before it is started.
+    update::PublicKey updatePublicKey = update::defaultPublisherKey();
     // Lets WebKitWebDriver drive the window; never on unless asked for.
     bool automation = false;
     bool showHelp = false;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 #include <future>
+#include <sstream>
 
 #include "update/update_commands.hpp"
 
@@ -11,7 +12,7 @@ namespace kelvaro::app {
 namespace {
 
 class NoEvents : public bridge::EventSink {
-public:
+  public:
     void emit(const std::string&, const Json&) noexcept override {}
 };
 
@@ -35,9 +36,17 @@ TEST(UpdateState, InfoIsWrittenWithCanonicalNamesAndNulls) {
 
 // The read-only updater commands answer from the shared state.
 class UpdateCommandsTest : public ::testing::Test {
-protected:
+  protected:
     UpdateCommandsTest() : dispatcher_(pool_.get_executor()) {
-        update::registerUpdateCommands(dispatcher_, state_, std::make_shared<NoEvents>());
+        update::UpdaterEnvironment env;
+        env.currentVersion = "2.1.0";
+        env.logFolder = std::filesystem::temp_directory_path() / "kelvaro-update-state-test";
+        env.skippedVersionsFile = env.logFolder / "skipped-versions";
+        std::filesystem::remove_all(env.logFolder);
+        env.out = &out_;
+        env.executor = pool_.get_executor();
+        auto updater = std::make_shared<update::Updater>(env, state_, std::make_shared<NoEvents>());
+        update::registerUpdateCommands(dispatcher_, updater, state_);
     }
     ~UpdateCommandsTest() override { pool_.join(); }
 
@@ -49,6 +58,7 @@ protected:
         return done.get_future().get();
     }
 
+    std::ostringstream out_;
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     bridge::Dispatcher dispatcher_;
@@ -66,17 +76,19 @@ TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
     EXPECT_EQ(call("is_update_ready").second, "false");  // still "checking"
     state_->downloadProgress->set({10, 10, 100.0F, "completed"});
     EXPECT_EQ(call("is_update_ready").second, "true");
-    // Skipping a version stores nothing and changes nothing.
+    // Skipping a version leaves the recorded download alone.
     EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
               std::make_pair(true, std::string("null")));
+    EXPECT_EQ(out_.str(), "Version 2.2.0 skipped by user\n");
     EXPECT_EQ(call("is_update_ready").second, "true");
     state_->downloadProgress->set({1, 10, 10.0F, "downloading"});
     EXPECT_EQ(call("is_update_ready").second, "false");
 }
 
 TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {
-    EXPECT_EQ(call("skip_version"),
-              std::make_pair(false, std::string("command skip_version missing required key version")));
+    EXPECT_EQ(
+        call("skip_version"),
+        std::make_pair(false, std::string("command skip_version missing required key version")));
 }
 
 }  // namespace

@@ -1,24 +1,26 @@
 #include "update/update_commands.hpp"
 
-#include <iostream>
-
 namespace kelvaro::update {
 
 using bridge::Args;
 using bridge::Dispatcher;
 using bridge::Reply;
 
-bool isUpdateReady(const app::UpdateState& state) {
-    // The one place that holds two locks: downloadedFile first, then downloadProgress.
-    return state.downloadedFile->with([&](const std::optional<std::filesystem::path>& file) {
-        return state.downloadProgress->with([&](const app::DownloadProgress& progress) {
-            return file.has_value() && progress.status == "completed";
-        });
+void registerUpdateCommands(Dispatcher& dispatcher, std::shared_ptr<Updater> updater,
+                            std::shared_ptr<app::UpdateState> state) {
+    dispatcher.add("check_for_updates", [updater](const Args&) -> Dispatcher::Body {
+        return [updater](Reply reply) {
+            const CheckOutcome outcome = updater->checkCommand();
+            if (outcome.ok) {
+                reply.resolve(outcome.text);
+            } else {
+                reply.reject(outcome.text);
+            }
+        };
     });
-}
-
-void registerUpdateCommands(Dispatcher& dispatcher, std::shared_ptr<app::UpdateState> state,
-                            std::shared_ptr<bridge::EventSink> /*events*/) {
+    dispatcher.add("download_update", [updater](const Args&) -> Dispatcher::Body {
+        return [updater](Reply reply) { reply.resolve(updater->downloadCommand()); };
+    });
     dispatcher.add("get_download_progress", [state](const Args&) -> Dispatcher::Body {
         return [state](Reply reply) { reply.resolve(app::toJson(state->downloadProgress->get())); };
     });
@@ -28,24 +30,18 @@ void registerUpdateCommands(Dispatcher& dispatcher, std::shared_ptr<app::UpdateS
             reply.resolve(info ? app::toJson(*info) : Json(nullptr));
         };
     });
-    dispatcher.add("is_update_ready", [state](const Args&) -> Dispatcher::Body {
-        return [state](Reply reply) { reply.resolve(isUpdateReady(*state)); };
+    dispatcher.add("install_update", [updater](const Args&) -> Dispatcher::Body {
+        return [updater](Reply reply) { updater->installCommand(std::move(reply)); };
     });
-    dispatcher.add("skip_version", [](const Args& args) -> Dispatcher::Body {
-        return [version = args.requiredText("version")](Reply reply) {
-            std::cout << "Version " << version << " skipped by user" << std::endl;
+    dispatcher.add("is_update_ready", [updater](const Args&) -> Dispatcher::Body {
+        return [updater](Reply reply) { reply.resolve(updater->isReady()); };
+    });
+    dispatcher.add("skip_version", [updater](const Args& args) -> Dispatcher::Body {
+        return [updater, version = args.requiredText("version")](Reply reply) {
+            updater->skip(version);
             reply.resolve(nullptr);
         };
     });
-
-    // The check, the download and the installation arrive with the updater.
-    for (const char* name : {"check_for_updates", "download_update", "install_update"}) {
-        dispatcher.add(name, [name](const Args&) -> Dispatcher::Body {
-            return [name](Reply reply) {
-                reply.reject(std::string(name) + " is not available yet in this build");
-            };
-        });
-    }
 }
 
 }  // namespace kelvaro::update

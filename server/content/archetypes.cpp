@@ -37,7 +37,7 @@ const std::vector<Archetype>& archetypes() {
          "Runebound",
          "A scholar of the old runes who bends mana into fire and frost. Fragile but "
          "devastating.",
-         "/assets/img/hero/runebound-icon.png",
+         "/assets/img/hero/mystic-icon.png",
          "🔮",
          85,
          30,
@@ -50,7 +50,7 @@ const std::vector<Archetype>& archetypes() {
         {"exile",
          "Exile",
          "A banished wanderer who survives on cunning, striking from the shadows.",
-         "/assets/img/hero/exile-icon.png",
+         "/assets/img/hero/shadowexile-icon.png",
          "🗡️",
          95,
          22,

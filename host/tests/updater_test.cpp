@@ -1,0 +1,504 @@
+#include "update/updater.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <boost/asio/thread_pool.hpp>
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+
+#include "api_loopback_server.hpp"
+#include "platform/process_launcher.hpp"
+#include "update/installer_signature.hpp"
+#include "update/version_compare.hpp"
+
+namespace kelvaro::update {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LoopbackHttpServer;
+using testing::RecordedRequest;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kelvaro-updater-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// Records emitted events and lets a test wait for one.
+class RecordingEvents : public bridge::EventSink {
+  public:
+    void emit(const std::string& event, const Json& payload) noexcept override {
+        std::lock_guard lock(mutex_);
+        events_.emplace_back(event, payload);
+        changed_.notify_all();
+    }
+    std::vector<std::pair<std::string, Json>> all() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    bool waitFor(const std::string& event) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            return std::any_of(events_.begin(), events_.end(),
+                               [&](const auto& e) { return e.first == event; });
+        });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<std::string, Json>> events_;
+};
+
+// One updater against a loopback server whose answers each test scripts.
+class UpdaterTest : public ::testing::Test {
+  protected:
+    UpdaterTest()
+        : server_([this](const RecordedRequest& request) {
+              std::lock_guard lock(routesMutex_);
+              auto it = routes_.find(request.target);
+              return it == routes_.end() ? testing::httpResponse(404, "Not Found", "")
+                                         : it->second(request);
+          }) {}
+    ~UpdaterTest() override { pool_.join(); }
+
+    std::shared_ptr<Updater> makeUpdater(const fs::path& downloads = {}) {
+        UpdaterEnvironment env;
+        env.currentVersion = "2.1.0";
+        env.endpointUrl = server_.origin() + "/api/updates/linux/x86_64/2.1.0";
+        env.downloadFolder = downloads.empty() ? temp_.path() / "kelvaro_updates" : downloads;
+        env.logFolder = temp_.path() / "logs";
+        env.skippedVersionsFile = temp_.path() / "config" / "skipped-versions";
+        env.publisherKey = keys_.publicKey;
+        env.out = &out_;
+        env.err = &err_;
+        env.executor = pool_.get_executor();
+        env.checkTimeLimit = std::chrono::milliseconds(500);
+        env.exitDelay = std::chrono::milliseconds(50);
+        env.startProcess = [this](const std::string& program,
+                                  const std::vector<std::string>& args) {
+            started_.emplace_back(program, args);
+            return platform::startDetachedProcess(program, args);
+        };
+        env.exitClient = [this] { exited_.set_value(); };
+        return std::make_shared<Updater>(env, state_, events_);
+    }
+
+    void route(const std::string& target, std::function<std::string(const RecordedRequest&)> f) {
+        std::lock_guard lock(routesMutex_);
+        routes_[target] = std::move(f);
+    }
+    void answer(const std::string& target, std::string raw) {
+        route(target, [raw](const RecordedRequest&) { return raw; });
+    }
+    std::string offer(const std::string& version, const std::string& file) {
+        return R"({"version":")" + version + R"(","download_url":")" + server_.origin() +
+               "/releases/" + file + R"(","notes":"Better","file_size":null})";
+    }
+    std::string log(const char* name) { return readFile(temp_.path() / "logs" / name); }
+
+    TempFolder temp_;
+    KeyPair keys_ = generateKeyPair();
+    std::ostringstream out_;
+    std::ostringstream err_;
+    boost::asio::thread_pool pool_{2};
+    std::shared_ptr<app::UpdateState> state_ = std::make_shared<app::UpdateState>();
+    std::shared_ptr<RecordingEvents> events_ = std::make_shared<RecordingEvents>();
+    std::vector<std::pair<std::string, std::vector<std::string>>> started_;
+    std::promise<void> exited_;
+    std::mutex routesMutex_;
+    std::map<std::string, std::function<std::string(const RecordedRequest&)>> routes_;
+    LoopbackHttpServer server_;
+    const std::string endpoint_ = "/api/updates/linux/x86_64/2.1.0";
+};
+
+TEST(CompareVersions, NumbersOfTheFirstThreeParts) {
+    struct Case {
+        const char* server;
+        const char* current;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{"2.1", "2.1.0", 0}, Case{"2.1.0.9", "2.1.0", 0}, Case{"2.2.0-beta", "2.1.0", 1},
+          Case{"2.01.0", "2.1.0", 0}, Case{"v2.2.0", "2.1.0", -1}, Case{"10.0.0", "9.9.9", 1},
+          Case{"2.0.9", "2.1.0", -1}, Case{"+3.0.0", "2.1.0", 1}, Case{"4294967296.5", "2.1.0", 1},
+          Case{"", "0.0.0", 0}, Case{"2..1.1", "2.1.0", 1}}) {
+        EXPECT_EQ(compareVersions(c.server, c.current), c.expected)
+            << c.server << " vs " << c.current;
+    }
+}
+
+TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
+    auto updater = makeUpdater();
+    struct Case {
+        std::string answer;
+        bool ok;
+        std::string text;      // whole result, or the start of the failure
+        std::string textEnd;   // end of the failure text, if checked
+        const char* file;      // the log file that holds the outcome
+        std::string fileText;  // its content
+    };
+    const std::string missingNotes = R"({"version":"2.2.0","download_url":"http://x/k.exe"})";
+    const std::string twice =
+        R"({"version":"2.2.0","url":"http://x/a","download_url":"http://x/b","notes":""})";
+    const Case cases[] = {
+        {testing::httpResponse(204, "No Content", "", ""), true, "No updates available", "",
+         "kelvaro-updater-result.log", "No updates available (204)"},
+        {testing::httpResponse(200, "OK", offer("2.1.0", "k.exe")), true, "No updates available",
+         "", "kelvaro-updater-result.log", "NO UPDATE: Server=2.1.0 Current=2.1.0"},
+        {testing::httpResponse(404, "Not Found", "nope"), false,
+         "Server returned error: 404 Not Found", "", "kelvaro-updater-error.log",
+         "Server returned error: 404 Not Found"},
+        {testing::httpResponse(200, "OK", "not json"), false, "Failed to parse update info: ",
+         " - Body: not json", "kelvaro-updater-body.log", "not json"},
+        {testing::httpResponse(200, "OK", missingNotes), false,
+         "Failed to parse update info: missing field `notes`", " - Body: " + missingNotes,
+         "kelvaro-updater-body.log", missingNotes},
+        {testing::httpResponse(200, "OK", twice), false,
+         "Failed to parse update info: duplicate field `download_url`", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        answer(endpoint_, c.answer);
+        const CheckOutcome outcome = updater->check(Starter::Automatic);
+        EXPECT_EQ(outcome.ok, c.ok) << outcome.text;
+        if (c.ok) {
+            EXPECT_EQ(outcome.text, c.text);
+        } else {
+            EXPECT_EQ(outcome.text.rfind(c.text, 0), 0U) << outcome.text;
+            EXPECT_EQ(log("kelvaro-updater-error.log"), outcome.text);
+        }
+        if (!c.textEnd.empty()) {
+            EXPECT_TRUE(outcome.text.size() >= c.textEnd.size() &&
+                        outcome.text.compare(outcome.text.size() - c.textEnd.size(),
+                                             c.textEnd.size(), c.textEnd) == 0)
+                << outcome.text;
+        }
+        if (*c.file != '\0') {
+            EXPECT_EQ(log(c.file), c.fileText);
+        }
+        EXPECT_EQ(log("kelvaro-updater.log"),
+                  "Checking: " + server_.origin() + endpoint_ + " (current: 2.1.0)");
+    }
+    EXPECT_FALSE(state_->updateInfo->get());
+    EXPECT_TRUE(events_->all().empty());
+
+    // The command writes its own outcome over the check's.
+    answer(endpoint_, testing::httpResponse(204, "No Content", "", ""));
+    EXPECT_EQ(updater->checkCommand().text, "No updates available");
+    EXPECT_EQ(log("kelvaro-updater-result.log"), "No updates available");
+    EXPECT_NE(out_.str().find("[check_for_updates] COMMAND CALLED\n[INTERNAL] "
+                              "check_for_updates_internal STARTED\n"),
+              std::string::npos);
+}
+
+TEST_F(UpdaterTest, SlowEndpointFailsAfterTheTimeLimit) {
+    route(endpoint_, [](const RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return testing::httpResponse(204, "No Content", "", "");
+    });
+    const CheckOutcome outcome = makeUpdater()->check(Starter::Automatic);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text.rfind("Failed to check for updates: ", 0), 0U) << outcome.text;
+}
+
+TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
+    // Alternative member names are read like the canonical ones.
+    answer(endpoint_,
+           testing::httpResponse(
+               200, "OK",
+               R"({"version":"2.2.0","url":")" + server_.origin() +
+                   R"(/releases/k.msi","release_notes":"Faster","pub_date":"2026-12-01"})"));
+    const std::string installer(2 << 20, 'k');
+    answer("/releases/k.msi", testing::httpResponse(200, "OK", installer, "application/x-msi"));
+    auto updater = makeUpdater();
+
+    const CheckOutcome outcome = updater->check(Starter::Automatic);
+    EXPECT_EQ(outcome.text, "Update available: 2.2.0|" + server_.origin() + "/releases/k.msi");
+    ASSERT_TRUE(events_->waitFor("download-complete"));
+
+    const auto events = events_->all();
+    ASSERT_GE(events.size(), 3U);
+    EXPECT_EQ(events.front().first, "update-available");
+    EXPECT_EQ(
+        events.front().second.dump(),
+        R"({"version":"2.2.0","download_url":")" + server_.origin() +
+            R"(/releases/k.msi","notes":"Faster","file_size":null,"release_date":"2026-12-01"})");
+    // One event per whole percent: rising, first at 1 or more, last at 100.
+    double last = 0;
+    std::size_t progressEvents = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        ASSERT_EQ(events[i].first, "download-progress");
+        const double percent = events[i].second["percentage"].get<double>();
+        EXPECT_GE(std::floor(percent), std::floor(last) + 1);
+        EXPECT_EQ(events[i].second["status"], "downloading");
+        EXPECT_EQ(events[i].second["total"], installer.size());
+        last = percent;
+        ++progressEvents;
+    }
+    EXPECT_GE(events[1].second["percentage"].get<double>(), 1.0);
+    EXPECT_EQ(last, 100.0);
+    EXPECT_LE(progressEvents, 100U);
+    EXPECT_EQ(events.back().first, "download-complete");
+    EXPECT_EQ(events.back().second, events.front().second);
+
+    const fs::path file = temp_.path() / "kelvaro_updates" / "Kelvaro-2.2.0-update.msi";
+    EXPECT_EQ(state_->downloadedFile->get(), file);
+    EXPECT_EQ(fs::file_size(file), installer.size());
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    const app::DownloadProgress done = state_->downloadProgress->get();
+    EXPECT_EQ(done.status, "completed");
+    EXPECT_EQ(done.percentage, 100.0F);
+    EXPECT_EQ(done.downloaded, installer.size());
+    EXPECT_TRUE(updater->isReady());
+    EXPECT_EQ(log("kelvaro-updater-result.log"), "UPDATE FOUND: Server=2.2.0 Current=2.1.0");
+}
+
+TEST_F(UpdaterTest, DownloadWithoutDeclaredLengthReportsNoProgress) {
+    answer("/releases/k.exe",
+           "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(300000, 'x'));
+    state_->updateInfo->set(
+        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    auto updater = makeUpdater();
+    EXPECT_EQ(updater->downloadCommand(), "Download started");
+    ASSERT_TRUE(events_->waitFor("download-complete"));
+    for (const auto& [name, payload] : events_->all()) {
+        EXPECT_NE(name, "download-progress");
+    }
+    const app::DownloadProgress done = state_->downloadProgress->get();
+    EXPECT_EQ(done.total, 0U);
+    EXPECT_EQ(done.percentage, 100.0F);
+    EXPECT_EQ(done.downloaded, 300000U);
+}
+
+TEST_F(UpdaterTest, SecondDownloadRequestWhileOneRuns) {
+    route("/releases/k.exe", [](const RecordedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return testing::httpResponse(200, "OK", "installer", "application/octet-stream");
+    });
+    auto updater = makeUpdater();
+    EXPECT_THROW(
+        {
+            try {
+                updater->downloadCommand();
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "No update info available");
+                throw;
+            }
+        },
+        std::runtime_error);
+    state_->updateInfo->set(
+        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    EXPECT_EQ(updater->downloadCommand(), "Download started");
+    EXPECT_EQ(updater->downloadCommand(), "Already downloading");
+    EXPECT_FALSE(updater->isReady());
+    ASSERT_TRUE(events_->waitFor("download-complete"));
+    EXPECT_NE(out_.str().find("[download_update] Download completed successfully"),
+              std::string::npos);
+}
+
+TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
+    struct Case {
+        std::string answer;
+        std::string failureStart;
+    };
+    const Case cases[] = {
+        {testing::httpResponse(404, "Not Found", "missing"), "Download failed: HTTP 404 Not Found"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" +
+             std::string(50, 'x'),
+         ""},
+    };
+    for (const Case& c : cases) {
+        answer("/releases/bad.exe", c.answer);
+        auto events = std::make_shared<RecordingEvents>();
+        events_ = events;
+        state_->updateInfo->set(
+            app::UpdateInfo{"9.0.0", server_.origin() + "/releases/bad.exe", "", {}, {}});
+        auto updater = makeUpdater();
+        EXPECT_EQ(updater->downloadCommand(), "Download started");
+        ASSERT_TRUE(events->waitFor("download-error"));
+        const std::string failure = events->all().back().second.get<std::string>();
+        if (!c.failureStart.empty()) {
+            EXPECT_EQ(failure, c.failureStart);
+            EXPECT_FALSE(fs::exists(temp_.path() / "kelvaro_updates" / "Kelvaro-9.0.0-update.exe"));
+        } else {
+            EXPECT_FALSE(failure.empty());
+        }
+        // The status is set just after the event; wait for it with a deadline.
+        for (int i = 0; i < 100 && state_->downloadProgress->get().status != "failed"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(state_->downloadProgress->get().status, "failed");
+        EXPECT_FALSE(state_->downloadedFile->get());
+        for (const auto& [name, payload] : events->all()) {
+            EXPECT_NE(name, "download-complete");
+        }
+    }
+}
+
+TEST(InstallerFileName, ExtensionAndSafeVersion) {
+    struct Case {
+        const char* version;
+        const char* url;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"2.2.0", "https://x/k.msi", "Kelvaro-2.2.0-update.msi"},
+                          Case{"2.2.0", "https://x/k.MSI", "Kelvaro-2.2.0-update.exe"},
+                          Case{"2.2.0", "https://x/k.msi?sig=1", "Kelvaro-2.2.0-update.exe"},
+                          Case{"2.2.0", "https://x/setup", "Kelvaro-2.2.0-update.exe"},
+                          Case{"../../evil", "https://x/k.exe", "Kelvaro-.._.._evil-update.exe"},
+                          Case{"a:b*c?\"<>|\\", "https://x/k", "Kelvaro-a_b_c______-update.exe"}}) {
+        EXPECT_EQ(Updater::installerFileName({c.version, c.url, "", {}, {}}), c.expected)
+            << c.version;
+    }
+}
+
+TEST(InstallerSignature, OnlyAnIntactFileSignedByThePublisherVerifies) {
+    TempFolder temp;
+    const KeyPair publisher = generateKeyPair();
+    const KeyPair other = generateKeyPair();
+    const std::string payload = "#!/bin/sh\necho installing\n" + std::string(100000, 'p');
+    auto signedFile = [&](const std::string& name, const KeyPair& keys) {
+        const fs::path path = temp.path() / name;
+        writeFile(path, payload);
+        signInstaller(path, keys.secretKey);
+        return path;
+    };
+    const fs::path good = signedFile("good", publisher);
+    const fs::path flipped = signedFile("flipped", publisher);
+    {
+        std::fstream f(flipped, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(500);
+        f.put('q');
+    }
+    const fs::path unsignedFile = temp.path() / "unsigned";
+    writeFile(unsignedFile, payload);
+    const fs::path otherKey = signedFile("other", other);
+    const fs::path truncated = signedFile("truncated", publisher);
+    fs::resize_file(truncated, fs::file_size(truncated) - 10);
+    const fs::path tiny = temp.path() / "tiny";
+    writeFile(tiny, "KLVSIG01");
+
+    struct Case {
+        fs::path file;
+        bool valid;
+    };
+    for (const Case& c :
+         {Case{good, true}, Case{flipped, false}, Case{unsignedFile, false}, Case{otherKey, false},
+          Case{truncated, false}, Case{tiny, false}, Case{temp.path() / "absent", false}}) {
+        std::string why;
+        EXPECT_EQ(verifyInstallerSignature(c.file, publisher.publicKey, &why), c.valid)
+            << c.file.filename() << ": " << why;
+        EXPECT_EQ(why.empty(), c.valid) << c.file.filename();
+    }
+}
+
+TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) {
+    // The "installer" records its arguments, one a line.
+    const fs::path folder = temp_.path() / "download folder";
+    fs::create_directories(folder);
+    const fs::path record = temp_.path() / "arguments";
+    const fs::path installer = folder / "Kelvaro-2.2.0-update.exe";
+    writeFile(installer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + record.string() +
+                             "'\necho \"$0\" >> '" + record.string() + "'\n");
+    auto updater = makeUpdater(folder);
+
+    // Nothing downloaded yet; then a recorded file that has gone.
+    std::promise<std::string> noUpdate;
+    updater->installCommand(bridge::Reply([&](bool, std::string t) { noUpdate.set_value(t); }));
+    EXPECT_EQ(noUpdate.get_future().get(), "No update available");
+    state_->downloadedFile->set(folder / "gone.exe");
+    std::promise<std::string> gone;
+    updater->installCommand(bridge::Reply([&](bool, std::string t) { gone.set_value(t); }));
+    EXPECT_EQ(gone.get_future().get(), "Installer file not found");
+
+    // Unsigned: refused, and the status stays.
+    state_->downloadedFile->set(installer);
+    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    std::promise<std::string> refused;
+    updater->installCommand(bridge::Reply([&](bool, std::string t) { refused.set_value(t); }));
+    EXPECT_EQ(refused.get_future().get().rfind("The installer's signature is not valid: ", 0), 0U);
+    EXPECT_EQ(state_->downloadProgress->get().status, "completed");
+    EXPECT_TRUE(started_.empty());
+
+    signInstaller(installer, keys_.secretKey);
+    bool settled = false;
+    updater->installCommand(bridge::Reply([&](bool, std::string) { settled = true; }));
+    ASSERT_EQ(exited_.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(settled);
+    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+    ASSERT_EQ(started_.size(), 1U);
+    EXPECT_EQ(started_[0].first, installer.string());
+    EXPECT_EQ(started_[0].second, std::vector<std::string>{"/SILENT"});
+    for (int i = 0; i < 200 && readFile(record).find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(readFile(record), "/SILENT\n" + installer.string() + "\n");
+    EXPECT_EQ(events_->all().back().first, "update-installing");
+    EXPECT_TRUE(events_->all().back().second.is_null());
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("Installing update from: " + installer.string()), std::string::npos);
+    EXPECT_NE(out.find("Installer started, PID: "), std::string::npos);
+    EXPECT_NE(out.find("Exiting app for update..."), std::string::npos);
+}
+
+TEST_F(UpdaterTest, MsiGoesThroughTheInstallerProgramAndAFailedStartIsReported) {
+    const fs::path installer = temp_.path() / "Kelvaro-2.2.0-update.msi";
+    writeFile(installer, "msi payload");
+    signInstaller(installer, keys_.secretKey);
+    state_->downloadedFile->set(installer);
+    auto updater = makeUpdater();
+    std::promise<std::string> failure;
+    updater->installCommand(bridge::Reply([&](bool, std::string t) { failure.set_value(t); }));
+    // No Windows installer program here: the start fails and says so.
+    EXPECT_EQ(failure.get_future().get().rfind("Failed to start installer: ", 0), 0U);
+    ASSERT_EQ(started_.size(), 1U);
+    EXPECT_EQ(started_[0].first, "msiexec");
+    EXPECT_EQ(started_[0].second,
+              (std::vector<std::string>{"/i", installer.string(), "/passive", "/norestart"}));
+    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+}
+
+TEST_F(UpdaterTest, SkippedVersionIsNotOfferedAgainAfterARestart) {
+    answer(endpoint_, testing::httpResponse(200, "OK", offer("2.2.0", "k.exe")));
+    answer("/releases/k.exe",
+           testing::httpResponse(200, "OK", "bytes", "application/octet-stream"));
+    makeUpdater()->skip("2.2.0");
+
+    auto restarted = makeUpdater();  // a new process reads the same file
+    EXPECT_EQ(restarted->check(Starter::Automatic).text, "No updates available");
+    EXPECT_FALSE(state_->updateInfo->get());
+    EXPECT_TRUE(events_->all().empty());
+    EXPECT_EQ(restarted->checkCommand().text,
+              "Update available: 2.2.0|" + server_.origin() + "/releases/k.exe");
+    EXPECT_TRUE(events_->all().empty());
+    EXPECT_EQ(state_->downloadProgress->get().status, "checking");
+
+    answer(endpoint_, testing::httpResponse(200, "OK", offer("2.3.0", "k.exe")));
+    EXPECT_EQ(restarted->check(Starter::Automatic).text.rfind("Update available: 2.3.0|", 0), 0U);
+    ASSERT_TRUE(events_->waitFor("download-complete"));
+}
+
+}  // namespace
+}  // namespace kelvaro::update

@@ -1,0 +1,38 @@
+#include "update/skipped_versions.hpp"
+
+#include <algorithm>
+#include <fstream>
+
+namespace kelvaro::update {
+
+bool SkippedVersions::contains(const std::string& version) const {
+    std::lock_guard lock(mutex_);
+    std::ifstream in(file_);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == version) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SkippedVersions::add(const std::string& version) {
+    // A version is one line of the file; texts that cannot be one are not kept.
+    if (version.empty() || std::any_of(version.begin(), version.end(),
+                                       [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+        return false;
+    }
+    if (contains(version)) {
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    std::ofstream out(file_, std::ios::app);
+    out << version << '\n';
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace kelvaro::update

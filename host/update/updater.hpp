@@ -1,0 +1,93 @@
+#pragma once
+
+#include <boost/asio/any_io_executor.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/update_state.hpp"
+#include "bridge/event_sink.hpp"
+#include "bridge/reply.hpp"
+#include "update/installer_signature.hpp"
+#include "update/skipped_versions.hpp"
+#include "update/update_logs.hpp"
+
+namespace kelvaro::update {
+
+// Everything the updater takes from its surroundings, so tests can supply
+// their own folders, streams, process starter and exit.
+struct UpdaterEnvironment {
+    std::string currentVersion;
+    std::string endpointUrl;  // the update endpoint including our version
+    std::filesystem::path downloadFolder;
+    std::filesystem::path logFolder;
+    std::filesystem::path skippedVersionsFile;
+    PublicKey publisherKey{};
+    std::ostream* out = nullptr;  // standard output when null
+    std::ostream* err = nullptr;  // standard error when null
+    boost::asio::any_io_executor executor;
+    std::function<long(const std::string&, const std::vector<std::string>&)> startProcess;
+    std::function<void()> exitClient;
+    std::chrono::milliseconds checkTimeLimit{10000};
+    std::chrono::milliseconds exitDelay{2000};
+    // A download that receives nothing for this long has failed.
+    std::chrono::seconds downloadStallLimit{120};
+};
+
+// Outcome of a check: the result text, or the failure text.
+struct CheckOutcome {
+    bool ok;
+    std::string text;
+};
+
+enum class Starter { Automatic, Command };
+
+class Updater : public std::enable_shared_from_this<Updater> {
+  public:
+    Updater(UpdaterEnvironment environment, std::shared_ptr<app::UpdateState> state,
+            std::shared_ptr<bridge::EventSink> events);
+
+    // The internal check. A command check still reports a version the player
+    // skipped, but only background checks offer, announce and download.
+    CheckOutcome check(Starter starter);
+    // check_for_updates: the check with its two log writes.
+    CheckOutcome checkCommand();
+
+    // Starts a download unless one runs; false when one was already running.
+    bool startDownload(const app::UpdateInfo& info, Starter starter);
+    // download_update: "Download started" / "Already downloading"; throws the
+    // rejection text.
+    std::string downloadCommand();
+
+    // install_update: settles `reply` only on failure; on success the client
+    // ends after the exit delay.
+    void installCommand(bridge::Reply reply);
+
+    bool isReady() const;
+    void skip(const std::string& version);
+
+    // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
+    static std::string installerFileName(const app::UpdateInfo& info);
+
+  private:
+    struct DownloadResult {
+        bool ok;
+        std::string text;
+    };
+    DownloadResult runDownload(const app::UpdateInfo& info);
+    void print(const std::string& line) const;
+    void printError(const std::string& line) const;
+    void emit(const std::string& event, const Json& payload) const;
+
+    UpdaterEnvironment env_;
+    std::shared_ptr<app::UpdateState> state_;
+    std::shared_ptr<bridge::EventSink> events_;
+    UpdateLogFiles logs_;
+    SkippedVersions skipped_;
+};
+
+}  // namespace kelvaro::update
