@@ -28,5 +28,14 @@ else
   done
 fi
 
+# The development releases are signed with a key of this machine's own; the
+# client trusts it for this run. Publish one with tools/publish_release.sh.
+keys="$data/release-key"
+if [ ! -f "$keys/public.hex" ]; then
+  mkdir -p "$keys" && chmod 700 "$keys"
+  "$build/tools/kelvaro-sign" keygen "$keys/secret.hex" "$keys/public.hex" >/dev/null
+fi
+
 shift || true
-"$build/host/kelvaro" --server-origin "${KELVARO_SERVER_ORIGIN:-http://127.0.0.1:25565}" "$@"
+"$build/host/kelvaro" --server-origin "${KELVARO_SERVER_ORIGIN:-http://127.0.0.1:25565}" \
+  --update-public-key "$(cat "$keys/public.hex")" "$@"
