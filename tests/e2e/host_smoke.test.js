@@ -3,7 +3,7 @@
 // restart, and the process ends cleanly.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
-import { By } from 'selenium-webdriver';
+import { By, until } from 'selenium-webdriver';
 import {
   clientBinary,
   freshHome,
@@ -41,11 +41,8 @@ describe('host window', () => {
     const { driver } = client;
 
     assert.equal(await driver.getTitle(), 'Kelvaro MMO');
-    const state = await driver.findElement(By.css('[data-testid="host-state"]'));
-    await waitFor(async () => (await state.getText()).startsWith('Host ready'), {
-      what: 'the page to hear from the host',
-    });
-    assert.equal(await state.getText(), 'Host ready (updates: checking)');
+    // The interface draws its landing page once it has heard from the host.
+    await driver.wait(until.elementLocated(By.xpath("//h1[normalize-space()='Kelvaro']")), 15000);
 
     const invoke = (command, args) =>
       inPage(driver, '(c, a) => window.__kelvaro.invoke(c, a)', command, args);
