@@ -1,10 +1,11 @@
 import type { ReactNode } from 'react';
+import { KingdomScreen } from '../game/kingdom/KingdomScreen';
 import { PlaceholderPage } from '../pages/PlaceholderPage';
 
 /** The pages behind the session guard, all drawn inside the one game frame. */
 export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/game', element: <PlaceholderPage title="Dashboard" /> },
-  { path: '/kingdom', element: <PlaceholderPage title="Kingdom" /> },
+  { path: '/kingdom', element: <KingdomScreen /> },
   { path: '/combat', element: <PlaceholderPage title="Combat" /> },
   { path: '/market', element: <PlaceholderPage title="Market" /> },
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
