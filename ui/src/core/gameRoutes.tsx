@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { KingdomScreen } from '../game/kingdom/KingdomScreen';
+import { WorldMapScreen } from '../game/worldMap/WorldMapScreen';
 import { PlaceholderPage } from '../pages/PlaceholderPage';
 
 /** The pages behind the session guard, all drawn inside the one game frame. */
@@ -10,7 +11,7 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/market', element: <PlaceholderPage title="Market" /> },
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
   { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },
-  { path: '/map', element: <PlaceholderPage title="World Map" /> },
+  { path: '/map', element: <WorldMapScreen /> },
   { path: '/quests', element: <PlaceholderPage title="Quests" /> },
   { path: '/skills', element: <PlaceholderPage title="Skills" /> },
   { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },

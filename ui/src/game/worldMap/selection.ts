@@ -1,0 +1,82 @@
+// Selecting tiles and enemies, and moving the window: zoom, wheel, drag, centre.
+
+import { TILE_PITCH, ZOOM_LEVELS } from './constants';
+import { centredOrigin, clampOrigin, liveMobAt, roundHalfUp, windowSizeAt } from './rules';
+import { follow, tileInfo, type WorldState } from './state';
+import type { MapMob, Point } from './types';
+
+/** A click on a tile: the tile, and the enemy on it if any. Ignored while walking. */
+export function selectTile(state: WorldState, x: number, y: number): WorldState {
+  if (state.walking) return state;
+  const mob = liveMobAt(state.mobs, x, y);
+  return {
+    ...state,
+    selectedTile: tileInfo(state, x, y),
+    selectedMob: mob ? { ...mob } : null,
+    attackResult: null,
+    attackError: null,
+  };
+}
+
+/** A click on an enemy token: that enemy (a copy) and its tile. Ignored while walking. */
+export function selectMob(state: WorldState, mob: MapMob): WorldState {
+  if (state.walking) return state;
+  return {
+    ...state,
+    selectedTile: tileInfo(state, mob.x, mob.y, true),
+    selectedMob: { ...mob },
+    attackResult: null,
+    attackError: null,
+  };
+}
+
+/** One zoom level in (+1) or out (−1), kept within the levels; then the follow rule. */
+export function zoomBy(state: WorldState, direction: 1 | -1): WorldState {
+  const zoomIndex = Math.min(ZOOM_LEVELS.length - 1, Math.max(0, state.zoomIndex + direction));
+  if (zoomIndex === state.zoomIndex) return state;
+  const next = {
+    ...state,
+    zoomIndex,
+    origin: clampOrigin(state.origin, windowSizeAt(zoomIndex)),
+  };
+  return follow(state, next);
+}
+
+/** Moves the window by whole columns and rows, clamped. Panning never triggers the follow rule. */
+export function panBy(state: WorldState, columns: number, rows: number): WorldState {
+  if (columns === 0 && rows === 0) return state;
+  const origin = clampOrigin(
+    { x: state.origin.x + columns, y: state.origin.y + rows },
+    windowSizeAt(state.zoomIndex),
+  );
+  if (origin.x === state.origin.x && origin.y === state.origin.y) return state;
+  return { ...state, origin };
+}
+
+/** The wheel without Ctrl or Meta pans by the deltas ÷ 50, rounded. */
+export const wheelPan = (state: WorldState, deltaX: number, deltaY: number): WorldState =>
+  panBy(state, roundHalfUp(deltaX / 50), roundHalfUp(deltaY / 50));
+
+/**
+ * A drag's move: past 10 px from the anchor on either axis, the window moves by
+ * the offset in tiles (against the pointer). Returns the new anchor when it moved.
+ */
+export function dragMove(
+  state: WorldState,
+  anchor: Point,
+  pointer: Point,
+): { state: WorldState; anchor: Point } {
+  const dx = pointer.x - anchor.x;
+  const dy = pointer.y - anchor.y;
+  if (Math.abs(dx) <= 10 && Math.abs(dy) <= 10) return { state, anchor };
+  const pitch = TILE_PITCH * (ZOOM_LEVELS[state.zoomIndex] ?? 1);
+  const columns = roundHalfUp(-dx / pitch);
+  const rows = roundHalfUp(-dy / pitch);
+  if (columns === 0 && rows === 0) return { state, anchor };
+  return { state: panBy(state, columns, rows), anchor: pointer };
+}
+
+export function centre(state: WorldState): WorldState {
+  const origin = centredOrigin(state.player, windowSizeAt(state.zoomIndex));
+  return { ...state, origin };
+}
