@@ -19,7 +19,7 @@ export const serverKingdom = (over: Record<string, unknown> = {}) => ({
       effects: [{ type: 'power', value: '+200 power' }],
       isUpgrading: false,
       upgradeProgress: 0,
-      upgradeCost: { gold: 1280, wood: 1280, stone: 1280, iron: 256 },
+      upgradeCost: { gold: 1000, wood: 800, stone: 700, iron: 256 },
       upgradeTime: 405,
     },
   ],
