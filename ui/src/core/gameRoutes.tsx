@@ -1,11 +1,12 @@
 import type { ReactNode } from 'react';
 import { KingdomScreen } from '../game/kingdom/KingdomScreen';
 import { WorldMapScreen } from '../game/worldMap/WorldMapScreen';
+import { DashboardScreen } from '../pages/dashboard/DashboardScreen';
 import { PlaceholderPage } from '../pages/PlaceholderPage';
 
 /** The pages behind the session guard, all drawn inside the one game frame. */
 export const gameRoutes: { path: string; element: ReactNode }[] = [
-  { path: '/game', element: <PlaceholderPage title="Dashboard" /> },
+  { path: '/game', element: <DashboardScreen /> },
   { path: '/kingdom', element: <KingdomScreen /> },
   { path: '/combat', element: <PlaceholderPage title="Combat" /> },
   { path: '/market', element: <PlaceholderPage title="Market" /> },
