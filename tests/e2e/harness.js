@@ -127,7 +127,7 @@ function clientEnvironment(display, home, extra) {
  * Starts `kelvaro --automation` through WebKitWebDriver and opens a session on
  * its window. Returns the selenium driver and a close() that ends both.
  */
-export async function launchClient({ display, home, args = [], env = {} }) {
+export async function launchClient({ display, home, args = [], env = {}, binary = clientBinary }) {
   if (!existsSync(clientBinary)) throw new Error(`no client binary at ${clientBinary}`);
   const port = await freePort();
   const driverProcess = startProcess('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
@@ -137,7 +137,7 @@ export async function launchClient({ display, home, args = [], env = {} }) {
 
   const capabilities = {
     browserName: 'Kelvaro',
-    'webkitgtk:browserOptions': { binary: clientBinary, args: ['--automation', ...args] },
+    'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
   };
   const driver = await new Builder()
     .usingServer(`http://127.0.0.1:${port}`)
@@ -156,6 +156,61 @@ export async function launchClient({ display, home, args = [], env = {} }) {
       await stopProcess(driverProcess);
     },
   };
+}
+
+/** A new account with an archetype, made through the server's API. */
+export async function registerPlayer(server, name) {
+  const post = async (path, body, token) => {
+    const answer = await fetch(`${server.origin}${path}`, {
+      method: 'POST',
+      headers: {
+        'Content-Type': 'application/json',
+        ...(token ? { Authorization: `Bearer ${token}` } : {}),
+      },
+      body: JSON.stringify(body),
+    });
+    const data = await answer.json();
+    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+    return data;
+  };
+  const { token, user } = await post('/api/auth/register', {
+    username: name,
+    email: `${name.toLowerCase()}@example.com`,
+    password: 'correct horse 1',
+    displayName: name,
+  });
+  await post('/api/archetypes/select', { archetypeId: 'vanguard' }, token);
+  return {
+    token,
+    user: {
+      id: user.id,
+      username: user.username,
+      email: user.email,
+      vipLevel: 0,
+      archetypeId: 'vanguard',
+      archetypeName: 'Vanguard',
+    },
+  };
+}
+
+/**
+ * Signs the client in as `player` the way a returning player is: the token in
+ * the host's secret storage, the account in the persisted auth entry. Then
+ * opens `route`.
+ */
+export async function signInAs(driver, player, route = '#/game') {
+  const result = await inPage(
+    driver,
+    `async (token, user) => {
+      await window.__kelvaro.invoke('save_session_token', { token });
+      localStorage.setItem('auth-storage',
+        JSON.stringify({ state: { user, isAuthenticated: true }, version: 0 }));
+    }`,
+    player.token,
+    player.user,
+  );
+  if (!result.ok) throw new Error(`signing in failed: ${result.error}`);
+  await driver.executeScript(`location.hash = '${route}'; location.reload();`);
 }
 
 /** Starts kelvaro-server on a free loopback port with a temporary database. */
