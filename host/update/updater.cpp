@@ -344,6 +344,8 @@ Updater::DownloadResult Updater::runDownload(const app::UpdateInfo& info) {
         curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>(env_.downloadStallLimit.count()));
+        // Larger reads mean fewer writes and callbacks for multi-megabyte files.
+        curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, 128L * 1024L);
         curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &Transfer::write);
         curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, detail);
