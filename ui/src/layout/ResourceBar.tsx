@@ -29,13 +29,13 @@ export function ResourceBar() {
   return (
     <div
       data-testid="resource-bar"
-      className="border-border bg-card/70 hidden items-center rounded-lg border px-3 py-1.5 text-sm xl:flex"
+      className="border-border bg-card/70 hidden items-center rounded-lg border px-2.5 py-1.5 text-sm xl:flex"
     >
       {shown.map(({ key, icon: Icon }, index) => {
         const kind = resourceKind(key);
         return (
           <Fragment key={key}>
-            {index > 0 && <span aria-hidden className="bg-border mx-2.5 h-4 w-px" />}
+            {index > 0 && <span aria-hidden className="bg-border mx-2 h-4 w-px" />}
             <span title={kind.label} className="flex items-center gap-1.5 whitespace-nowrap">
               <Icon className={`size-4 ${kind.text}`} aria-hidden />
               <span className={`font-semibold ${key === 'gems' ? kind.text : ''}`}>

@@ -34,10 +34,11 @@ export function TopBar() {
         scrolled ? 'bg-background/95 shadow-lg shadow-black/40' : 'bg-background/75'
       }`}
     >
-      <div className="flex h-full items-center gap-4 px-4">
+      <div className="flex h-full items-center gap-3 px-4">
+        {/* Beside the full navigation and the resource strip the logo stands alone. */}
         <Link to="/game" className="flex shrink-0 items-center gap-2" aria-label="Kelvaro">
           <img src="/assets/img/Kelvaro-Logo.png" alt="" className="size-9 rounded-md" />
-          <span className="from-primary to-accent hidden bg-gradient-to-r bg-clip-text text-xl font-extrabold text-transparent sm:inline">
+          <span className="from-primary to-accent hidden bg-gradient-to-r bg-clip-text text-xl font-extrabold text-transparent sm:inline xl:max-2xl:hidden">
             Kelvaro
           </span>
         </Link>
@@ -45,21 +46,23 @@ export function TopBar() {
         {isAuthenticated && (
           <nav
             aria-label="Main"
-            className="hidden min-w-0 flex-1 items-center justify-center gap-1 lg:flex"
+            className="hidden min-w-0 flex-1 items-center justify-center gap-0.5 lg:flex"
           >
             {NavEntries.map(({ path, label, icon: Icon }) => (
               <Link
                 key={path}
                 to={path}
                 aria-current={pathname === path ? 'page' : undefined}
-                className={`flex items-center gap-1.5 rounded-lg px-2.5 py-2 text-sm font-medium whitespace-nowrap transition-colors ${
+                title={label}
+                className={`flex items-center gap-1 rounded-lg px-2 py-2 text-sm font-medium whitespace-nowrap transition-colors xl:max-2xl:px-1.5 xl:max-2xl:text-[13px] ${
                   pathname === path
                     ? 'bg-primary/15 text-primary'
                     : 'text-muted-foreground hover:bg-secondary hover:text-foreground'
                 }`}
               >
                 <Icon className="size-4" aria-hidden />
-                {label}
+                {/* Where the resource strip shares a bar under 1400 px, the entries show icons only. */}
+                <span className="xl:max-[1399px]:sr-only">{label}</span>
               </Link>
             ))}
           </nav>

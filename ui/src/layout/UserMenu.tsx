@@ -53,7 +53,7 @@ export function UserMenu() {
         <span className="from-primary to-accent text-primary-foreground flex size-8 items-center justify-center rounded-full bg-gradient-to-br font-bold">
           {initial}
         </span>
-        <span className="hidden max-w-32 truncate text-sm font-medium sm:inline">{username}</span>
+        <span className="hidden max-w-28 truncate text-sm font-medium sm:inline">{username}</span>
         <ChevronDown className="text-muted-foreground size-4" aria-hidden />
       </Menu.Trigger>
       <Menu.Portal>

@@ -35,10 +35,16 @@ function ArchetypeCard({
       type="button"
       aria-pressed={selected}
       onClick={onSelect}
-      className={`bg-card/85 relative flex flex-col rounded-xl border-2 p-4 text-left shadow-lg transition-all hover:-translate-y-0.5 ${
-        selected ? `border-primary ${tint}` : 'border-border hover:border-primary/50'
+      className={`bg-card/85 relative isolate flex flex-col rounded-xl border-2 p-4 text-left shadow-lg transition-all hover:-translate-y-0.5 ${
+        selected ? 'border-primary shadow-primary/20' : 'border-border hover:border-primary/50'
       }`}
     >
+      {tint && (
+        <span
+          aria-hidden
+          className={`pointer-events-none absolute inset-0 -z-10 rounded-[10px] ${tint}`}
+        />
+      )}
       {selected && (
         <span className="bg-primary text-primary-foreground absolute top-3 right-3 flex size-7 items-center justify-center rounded-full">
           <Check className="size-4" strokeWidth={3} aria-label="Selected" />

@@ -54,8 +54,8 @@ export const startingItemCount = (a: Pick<Archetype, 'startingItems'>): number =
 
 /** Highlight of a selected card by archetype id; others get the border alone. */
 export const archetypeTint: Record<string, string> = {
-  vanguard: 'bg-amber-500/15 shadow-amber-500/20',
-  stormblade: 'bg-blue-500/15 shadow-blue-500/20',
-  runebound: 'bg-purple-500/15 shadow-purple-500/20',
-  exile: 'bg-red-500/15 shadow-red-500/20',
+  vanguard: 'bg-amber-500/15',
+  stormblade: 'bg-blue-500/15',
+  runebound: 'bg-purple-500/15',
+  exile: 'bg-red-500/15',
 };
