@@ -1,57 +1,95 @@
 #!/usr/bin/env bash
-# Start-up figures of the client: time from process start to the first painted
-# interface frame, and resident memory of the host and of its web process.
-# Runs on its own virtual display; medians over several runs.
+# Start-up to the first painted frame and total resident memory once settled
+# (all processes of the program), for the client and two references measured
+# in the same run: a blank WebKitGTK window (the platform's floor) and Chromium
+# in app mode showing the same built interface from a loopback server.
+# Medians over several runs, on a virtual display of its own.
 #   bench/startup/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
-binary="$build/host/kelvaro"
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cmake --build "$build" --target kelvaro blank_webview >/dev/null
 
 work=$(mktemp -d)
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+static=
+cleanup() { kill $xvfb ${static:-} 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
-# A pixel inside the window that the interface paints in its background colour:
+# A pixel inside the window that the page paints in its dark background:
 # neither the bare root (black) nor an unpainted view (white).
 painted() {
   local pixel
   pixel=$(import -silent -window root -crop 1x1+300+200 -depth 8 txt:- 2>/dev/null | tail -1)
   [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  local r=${BASH_REMATCH[1]} g=${BASH_REMATCH[2]} b=${BASH_REMATCH[3]}
-  (( (r + g + b) > 30 && (r + g + b) < 700 ))
+  local sum=$((BASH_REMATCH[1] + BASH_REMATCH[2] + BASH_REMATCH[3]))
+  ((sum > 30 && sum < 700))
 }
 
-rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-
+tree() {  # a process and all its descendants
+  local pid=$1
+  echo "$pid"
+  for child in $(pgrep -P "$pid" || true); do tree "$child"; done
+}
+rss_total_kib() {
+  local total=0
+  for pid in $(tree "$1"); do
+    total=$((total + $(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-paints=() hosts=() webs=()
-for i in $(seq "$runs"); do
-  home="$work/home$i"
-  mkdir -p "$home"
-  start=$(date +%s%N)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
-    "$binary" >/dev/null 2>&1 &
-  pid=$!
-  until painted; do
-    kill -0 "$pid" 2>/dev/null || { echo "client exited early" >&2; exit 1; }
-    (( ($(date +%s%N) - start) / 1000000 < 30000 )) || { echo "no paint within 30 s" >&2; exit 1; }
+# measure NAME COMMAND...: prints "NAME paint_ms rss_kib" medians.
+measure() {
+  local name=$1 paints=() memory=()
+  shift
+  for i in $(seq "$runs"); do
+    local home="$work/$name-$i"
+    mkdir -p "$home"
+    local start
+    start=$(date +%s%N)
+    HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
+      XDG_STATE_HOME=$home/state "$@" >/dev/null 2>&1 &
+    local pid=$!
+    until painted; do
+      kill -0 "$pid" 2>/dev/null || { echo "$name exited early" >&2; return 1; }
+      (( ($(date +%s%N) - start) / 1000000 < 30000 )) || { echo "$name: no paint in 30 s" >&2; return 1; }
+    done
+    paints+=($(( ($(date +%s%N) - start) / 1000000 )))
+    sleep 3  # let memory settle after the first frame
+    memory+=("$(rss_total_kib "$pid")")
+    for p in $(tree "$pid" | tac); do kill -TERM "$p" 2>/dev/null || true; done
+    wait "$pid" 2>/dev/null || true
+    sleep 0.5
   done
-  paints+=($(( ($(date +%s%N) - start) / 1000000 )))
-  sleep 3  # let memory settle after the first frame
-  hosts+=($(rss_kb "$pid"))
-  web=0
-  for child in $(pgrep -P "$pid" -f WebKitWebProcess || true); do web=$((web + $(rss_kb "$child"))); done
-  webs+=("$web")
-  kill -TERM "$pid"; wait "$pid" || true
-done
+  echo "$name $(printf '%s\n' "${paints[@]}" | median) $(printf '%s\n' "${memory[@]}" | median)"
+}
 
-printf 'start-up (%s runs, medians)\n' "$runs"
-printf '  first paint        %6s ms\n' "$(printf '%s\n' "${paints[@]}" | median)"
-printf '  host RSS           %6s MiB\n' "$(( $(printf '%s\n' "${hosts[@]}" | median | cut -d. -f1) / 1024 ))"
-printf '  web process RSS    %6s MiB\n' "$(( $(printf '%s\n' "${webs[@]}" | median | cut -d. -f1) / 1024 ))"
+results=()
+results+=("$(measure kelvaro "$build/host/kelvaro" --server-origin http://127.0.0.1:9)")
+results+=("$(measure blank-webkitgtk "$build/bench/startup/blank_webview")")
+if command -v chromium >/dev/null; then
+  node "$here/static_server.mjs" "$root/ui/dist" > "$work/static.out" &
+  static=$!
+  for _ in $(seq 50); do grep -q port "$work/static.out" && break; sleep 0.1; done
+  port=$(awk '/port/ {print $2}' "$work/static.out")
+  results+=("$(measure chromium-app chromium --app="http://127.0.0.1:$port/" --window-size=1400,900 \
+    --window-position=100,50 --user-data-dir="$work/chromium" --no-first-run --no-sandbox \
+    --disable-gpu --disable-background-networking --disable-component-update --disable-sync \
+    --disable-quic --password-store=basic)")
+else
+  echo "(chromium not installed: apt-get install chromium for the browser reference)" >&2
+fi
+
+printf 'start-up (%s runs, medians)       first paint    total RSS\n' "$runs"
+for line in "${results[@]}"; do
+  read -r name paint rss <<<"$line"
+  printf '  %-18s %10s ms %9s MiB\n' "$name" "$paint" "$(( ${rss%.*} / 1024 ))"
+done
