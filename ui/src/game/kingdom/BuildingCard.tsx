@@ -49,7 +49,7 @@ export function BuildingCard({ building, onOpen, style }: BuildingCardProps) {
         {upgrading ? 'Upgrading' : `Lvl ${level}`}
       </span>
 
-      <div className="relative aspect-[3/2] w-full overflow-hidden">
+      <div className="relative h-40 w-full overflow-hidden">
         <img src={image} alt="" className="size-full object-cover" />
         {upgrading && (
           <div className="absolute inset-0 flex flex-col items-center justify-center gap-1 bg-black/60">

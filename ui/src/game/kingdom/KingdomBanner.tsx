@@ -10,9 +10,9 @@ export function KingdomBanner({ kingdom }: { kingdom: Kingdom }) {
         src="./images/building-castle.jpg"
         alt=""
         aria-hidden
-        className="absolute inset-0 size-full object-cover opacity-20"
+        className="absolute inset-0 size-full object-cover opacity-25"
       />
-      <div className="from-card via-card/80 absolute inset-0 bg-gradient-to-r to-transparent" />
+      <div className="from-card via-card/60 absolute inset-0 bg-gradient-to-r to-transparent" />
       <div className="relative flex flex-wrap items-center justify-between gap-6 p-6">
         <div className="min-w-0">
           <div className="flex items-center gap-3">

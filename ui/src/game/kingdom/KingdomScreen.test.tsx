@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { initialKingdom, useKingdomStore, type Building } from '../../core/stores/kingdomStore';
 import { initialResourceFields, useResourceStore } from '../../core/stores/resourceStore';
@@ -45,7 +46,7 @@ afterEach(() => {
 });
 
 async function openPage() {
-  render(<KingdomScreen />);
+  render(<KingdomScreen />, { wrapper: MemoryRouter });
   await screen.findByRole('heading', { name: 'Buildings' });
 }
 
@@ -57,7 +58,7 @@ describe('kingdom page', () => {
         'GET /api/kingdom': () => new Promise((resolve) => (answer = resolve)),
       }),
     });
-    render(<KingdomScreen />);
+    render(<KingdomScreen />, { wrapper: MemoryRouter });
     expect(screen.getByLabelText('Loading kingdom')).toBeTruthy();
     expect(screen.queryByText('Buildings')).toBeNull();
 
@@ -94,7 +95,7 @@ describe('poll while upgrading', () => {
     const host = installFakeHost({
       api_request: apiRoutes({ 'GET /api/kingdom': () => answers.shift() ?? next }),
     });
-    render(<KingdomScreen />);
+    render(<KingdomScreen />, { wrapper: MemoryRouter });
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(gets(host, '/api/kingdom')).toBe(1);
 
@@ -134,7 +135,7 @@ describe('poll while upgrading', () => {
         'GET /api/kingdom': kingdomWith(castle({ isUpgrading: true, upgradeProgress: 10 })),
       }),
     });
-    const { unmount } = render(<KingdomScreen />);
+    const { unmount } = render(<KingdomScreen />, { wrapper: MemoryRouter });
     await act(() => vi.advanceTimersByTimeAsync(5_000));
     expect(gets(host, '/api/kingdom')).toBe(2);
     unmount();
@@ -183,8 +184,8 @@ describe('upgrade order', () => {
   it.each([
     [
       'the server message',
-      fail('HTTP 400 Bad Request: {"error":"Not enough resources"}'),
-      'HTTP 400 Bad Request: {"error":"Not enough resources"}',
+      fail('HTTP 400 Bad Request: {"error":"Not enough resources: missing 40 Wood"}'),
+      'Not enough resources: missing 40 Wood',
     ],
     [
       'the fallback text',

@@ -1,15 +1,21 @@
 import { Loader2 } from 'lucide-react';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../core/apiClient';
 import { Endpoints } from '../../core/endpoints';
 import { useKingdomStore } from '../../core/stores/kingdomStore';
+import { GameSidePanel } from '../../pages/sidePanel/GameSidePanel';
 import { BuildingCard } from './BuildingCard';
 import { BuildingDetailsDialog } from './BuildingDetailsDialog';
 import { BuildNewCard } from './BuildNewCard';
 import { ConstructBuildingDialog } from './ConstructBuildingDialog';
 import { KingdomBanner } from './KingdomBanner';
 import { MessageBox } from './MessageBox';
-import { freeSlots, type BuildingType, type KingdomBuilding } from './kingdomModel';
+import {
+  freeSlots,
+  orderFailureText,
+  type BuildingType,
+  type KingdomBuilding,
+} from './kingdomModel';
 import { refreshKingdom } from './refreshKingdom';
 import { useUpgradePoll } from './useUpgradePoll';
 import './kingdom.css';
@@ -17,17 +23,8 @@ import './kingdom.css';
 /** Delay of the n-th grid card's fade-in. */
 const fadeDelay = (index: number) => ({ animationDelay: `${index * 100}ms` });
 
-/** The error's message, or the fallback when it has none. */
-const messageOf = (error: unknown, fallback: string) =>
-  (error instanceof Error && error.message) || fallback;
-
-export interface KingdomScreenProps {
-  /** The column shown to the right of the page body. */
-  sidePanel?: ReactNode;
-}
-
 /** The page at "/kingdom": the banner, the building grid and its two dialogs. */
-export function KingdomScreen({ sidePanel }: KingdomScreenProps) {
+export function KingdomScreen() {
   const kingdom = useKingdomStore((s) => s.kingdom);
   const buildings = kingdom.buildings as KingdomBuilding[];
 
@@ -67,7 +64,7 @@ export function KingdomScreen({ sidePanel }: KingdomScreenProps) {
       setDetailsOpen(false);
     } catch (error) {
       console.error('Failed to upgrade building:', error);
-      setMessage(messageOf(error, 'Failed to upgrade building'));
+      setMessage(orderFailureText(error, 'Failed to upgrade building'));
     } finally {
       upgradeInFlight.current = false;
       setUpgrading(false);
@@ -84,7 +81,7 @@ export function KingdomScreen({ sidePanel }: KingdomScreenProps) {
       setConstructOpen(false);
     } catch (error) {
       console.error('Failed to build:', error);
-      setMessage(messageOf(error, 'Failed to build'));
+      setMessage(orderFailureText(error, 'Failed to build'));
     } finally {
       constructInFlight.current = false;
       setConstructing(false);
@@ -101,7 +98,7 @@ export function KingdomScreen({ sidePanel }: KingdomScreenProps) {
 
   const free = freeSlots(kingdom);
   return (
-    <div className="mx-auto flex max-w-[1600px] gap-6 px-6 py-6">
+    <div className="flex gap-6 px-4 py-6 lg:px-6">
       <div className="min-w-0 flex-1 space-y-6">
         <KingdomBanner kingdom={kingdom} />
 
@@ -130,7 +127,7 @@ export function KingdomScreen({ sidePanel }: KingdomScreenProps) {
           ))}
         </div>
       </div>
-      {sidePanel}
+      <GameSidePanel />
 
       <BuildingDetailsDialog
         building={selected}
