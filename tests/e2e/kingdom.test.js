@@ -22,8 +22,7 @@ import {
   waitFor,
 } from "./harness.js";
 
-const byText = (tag, text) =>
-  By.xpath(`//${tag}[normalize-space()="${text}"]`);
+const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()="${text}"]`);
 const card = (name) =>
   By.css(`[data-testid="building-card"][aria-label="${name}"]`);
 
@@ -39,7 +38,13 @@ async function shot(display, name) {
   await new Promise((resolve) => setTimeout(resolve, 800));
   execFileSync(
     "import",
-    ["-display", display.name, "-window", "root", path.join(shotsDir, `${name}.png`)],
+    [
+      "-display",
+      display.name,
+      "-window",
+      "root",
+      path.join(shotsDir, `${name}.png`),
+    ],
     { timeout: 20000 },
   );
 }
@@ -89,7 +94,9 @@ const stripGold = (driver) =>
     .getText();
 
 const badgeOf = async (driver, name) =>
-  (await driver.findElement(card(name)).findElement(By.css("span")).getText()).trim();
+  (
+    await driver.findElement(card(name)).findElement(By.css("span")).getText()
+  ).trim();
 
 describe("kingdom page", () => {
   let display;
@@ -130,22 +137,36 @@ describe("kingdom page", () => {
 
     // Sign in through the form.
     await driver.executeScript("location.hash = '#/login'");
-    const email = await driver.wait(until.elementLocated(By.id("email")), 15000);
+    const email = await driver.wait(
+      until.elementLocated(By.id("email")),
+      15000,
+    );
     await email.sendKeys(account.email);
     await driver.findElement(By.id("password")).sendKeys(account.password);
     await driver.findElement(byText("button", "Sign In")).click();
     await waitFor(
-      async () => (await driver.executeScript("return location.hash")) === "#/game",
+      async () =>
+        (await driver.executeScript("return location.hash")) === "#/game",
       { what: "the dashboard after signing in" },
     );
 
     // Open the kingdom: the server's kingdom, not the stores' initial one.
     await driver.executeScript("location.hash = '#/kingdom'");
-    await driver.wait(until.elementLocated(byText("h1", "Builder's Kingdom")), 15000);
+    await driver.wait(
+      until.elementLocated(byText("h1", "Builder's Kingdom")),
+      15000,
+    );
     const slots = await driver.findElement(byText("span", "1/7 Slots Used"));
     assert.ok(slots);
-    assert.equal((await driver.findElements(By.css('[data-testid="building-card"]'))).length, 1);
-    assert.equal((await driver.findElements(byText("span", "Build New"))).length, 6);
+    assert.equal(
+      (await driver.findElements(By.css('[data-testid="building-card"]')))
+        .length,
+      1,
+    );
+    assert.equal(
+      (await driver.findElements(byText("span", "Build New"))).length,
+      6,
+    );
     assert.equal(await badgeOf(driver, "Castle"), "Lvl 1");
     await waitFor(async () => (await stripGold(driver)) === "1.5K", {
       what: "the strip to show the starting gold",
@@ -160,7 +181,9 @@ describe("kingdom page", () => {
     );
     const farmType = await driver.wait(
       until.elementLocated(
-        By.xpath(`//*[@data-testid='building-type'][.//div[normalize-space()='Farm']]`),
+        By.xpath(
+          `//*[@data-testid='building-type'][.//div[normalize-space()='Farm']]`,
+        ),
       ),
       15000,
     );
@@ -195,7 +218,9 @@ describe("kingdom page", () => {
       what: "the strip to show 760 gold right after the upgrade order",
     });
     assert.equal(await badgeOf(driver, "Castle"), "Upgrading");
-    await driver.findElement(card("Castle")).findElement(byText("span", "Upgrading..."));
+    await driver
+      .findElement(card("Castle"))
+      .findElement(byText("span", "Upgrading..."));
     await shot(display, "kingdom-upgrading");
 
     // The upgrade takes 9 s on the server; the poll brings the new level.
