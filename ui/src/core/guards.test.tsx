@@ -166,18 +166,18 @@ describe('routes and guards', () => {
       'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
       'GET /api/kingdom': ok({}),
     });
-    show('/game');
-    await screen.findByRole('heading', { name: 'Dashboard' });
-    const bar = screen.getByRole('banner');
-    await go('/kingdom');
-    await screen.findByRole('heading', { name: 'Kingdom' });
+    show('/leaderboard');
+    const bar = await screen.findByRole('banner');
+    await go('/profile');
+    await waitFor(() => expect(path()).toBe('/profile'));
     expect(screen.getByRole('banner')).toBe(bar);
     expect(meCalls()).toBe(1);
 
     await go('/terms');
     await screen.findByRole('heading', { name: 'Terms of Service' });
-    await go('/game');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    expect(screen.queryByRole('banner')).toBeNull();
+    await go('/leaderboard');
+    await screen.findByRole('banner');
     expect(meCalls()).toBe(2);
   });
 
@@ -188,8 +188,8 @@ describe('routes and guards', () => {
       'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
       'GET /api/kingdom': ok({}),
     });
-    show('/game');
-    await screen.findByRole('heading', { name: 'Dashboard' });
+    show('/leaderboard');
+    await screen.findByRole('banner');
     act(() => useAuthStore.getState().logout());
     await waitFor(() => expect(path()).toBe('/login'));
   });
