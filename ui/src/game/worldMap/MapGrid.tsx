@@ -1,9 +1,11 @@
+import { Navigation } from 'lucide-react';
 import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type Ref } from 'react';
 import { terrainAt } from '../terrain';
 import { MAP_SIZE, TILE_GAP, TILE_PITCH, TILE_SIZE } from './constants';
-import { tileKey } from './rules';
+import { MapRow } from './MapRow';
+import { tileBox } from './MapTile';
+import { onMap, tileKey } from './rules';
 import type { MapMob, Point } from './types';
-import { MapTile } from './MapTile';
 
 export interface MapGridProps {
   frameRef: Ref<HTMLDivElement>;
@@ -28,8 +30,15 @@ export interface MapGridProps {
   onPointerEnd(): void;
 }
 
+const NEIGHBOURS: readonly Point[] = [
+  { x: 0, y: -1 },
+  { x: 0, y: 1 },
+  { x: -1, y: 0 },
+  { x: 1, y: 0 },
+];
+
 function tileOf(event: MouseEvent): Point | null {
-  const el = (event.target as Element).closest<HTMLElement>('[data-tile]');
+  const el = (event.target as Element).closest<HTMLElement>('[data-x]');
   if (!el) return null;
   return { x: Number(el.dataset.x), y: Number(el.dataset.y) };
 }
@@ -37,37 +46,49 @@ function tileOf(event: MouseEvent): Point | null {
 /**
  * The map area: the window's tiles in a clipping frame. Tiles sit at their
  * world coordinates inside a layer shifted by the origin, so a pan only moves
- * the layer and mounts the tiles that came into view.
+ * the layer and mounts the tiles that came into view; rows render again only
+ * when something in them changed. Over the tiles: the neighbour highlight, the
+ * selected tile's ring, and the player with its ring.
  */
 export const MapGrid = memo(function MapGrid(props: MapGridProps) {
   const { origin, size, zoom, player, mobsByTile, explored, selectedMobId, selectedTile } = props;
   const pitch = TILE_PITCH * zoom;
-  const endX = Math.min(MAP_SIZE, origin.x + size);
-  const endY = Math.min(MAP_SIZE, origin.y + size);
+  const x0 = origin.x;
+  const x1 = Math.min(MAP_SIZE, origin.x + size);
+  const y1 = Math.min(MAP_SIZE, origin.y + size);
 
-  const tiles = [];
-  for (let y = origin.y; y < endY; y++) {
-    for (let x = origin.x; x < endX; x++) {
+  const rows = [];
+  for (let y = origin.y; y < y1; y++) {
+    let bits = '';
+    const mobs: (MapMob | undefined)[] = [];
+    let selectedHere = false;
+    for (let x = x0; x < x1; x++) {
       const key = tileKey(x, y);
-      const isPlayer = x === player.x && y === player.y;
+      bits += explored.has(key) ? '1' : '0';
       const mob = mobsByTile.get(key);
-      const near = Math.abs(x - player.x) + Math.abs(y - player.y) === 1;
-      tiles.push(
-        <MapTile
-          key={key}
-          x={x}
-          y={y}
-          explored={explored.has(key)}
-          isPlayer={isPlayer}
-          hero={isPlayer ? props.hero : null}
-          mob={mob}
-          mobSelected={mob !== undefined && mob.id === selectedMobId}
-          tileSelected={selectedTile !== null && selectedTile.x === x && selectedTile.y === y}
-          neighbour={near && !mob && terrainAt(x, y) !== 'water'}
-        />,
-      );
+      mobs.push(mob);
+      if (mob && mob.id === selectedMobId) selectedHere = true;
     }
+    rows.push(
+      <MapRow
+        key={y}
+        y={y}
+        x0={x0}
+        x1={x1}
+        explored={bits}
+        playerX={y === player.y ? player.x : -1}
+        mobs={mobs}
+        selectedMobId={selectedHere ? selectedMobId : null}
+      />,
+    );
   }
+
+  // Which of the four neighbours get the highlight: on the map, no enemy, not water.
+  const highlighted = NEIGHBOURS.map((d) => {
+    const x = player.x + d.x;
+    const y = player.y + d.y;
+    return onMap(x, y) && !mobsByTile.has(tileKey(x, y)) && terrainAt(x, y) !== 'water';
+  });
 
   const onClick = (event: MouseEvent) => {
     const token = (event.target as Element).closest<HTMLElement>('[data-mob-id]');
@@ -87,12 +108,15 @@ export const MapGrid = memo(function MapGrid(props: MapGridProps) {
     <div
       ref={props.frameRef}
       data-testid="map-area"
-      className={`relative max-h-[70vh] touch-none overflow-hidden rounded-lg border border-black/60 bg-slate-950 select-none ${
+      className={`relative max-h-[70vh] max-w-full touch-none overflow-hidden rounded-lg border border-black/60 bg-slate-950 select-none ${
         props.dragging ? 'cursor-grabbing' : 'cursor-grab'
       }`}
       style={
         {
-          height: (endY - origin.y) * pitch,
+          width: (x1 - x0) * pitch + 2,
+          height: (y1 - origin.y) * pitch + 2,
+          // Its size is its own: nothing outside relays out or repaints the tiles.
+          contain: 'strict',
           '--pitch': `${pitch}px`,
           '--tile': `${TILE_SIZE * zoom}px`,
           '--gap': `${TILE_GAP * zoom}px`,
@@ -109,8 +133,79 @@ export const MapGrid = memo(function MapGrid(props: MapGridProps) {
         className="absolute top-0 left-0"
         style={{ transform: `translate(${-origin.x * pitch}px, ${-origin.y * pitch}px)` }}
       >
-        {tiles}
+        {rows}
+        <Neighbours x={player.x} y={player.y} shown={highlighted.join()} />
+        {selectedTile && (
+          <div
+            className="pointer-events-none absolute z-[5] rounded-[2px] shadow-[0_0_0_2px_hsl(var(--accent))]"
+            style={tileBox(selectedTile.x, selectedTile.y)}
+          />
+        )}
+        <PlayerToken x={player.x} y={player.y} hero={props.hero} />
       </div>
+    </div>
+  );
+});
+
+/** A tile-sized box moved to world (x, y) by a transform, in its own compositing layer. */
+const movedTo = (x: number, y: number): CSSProperties => ({
+  left: 0,
+  top: 0,
+  width: 'var(--tile)',
+  height: 'var(--tile)',
+  transform: `translate(calc(var(--pitch) * ${x}), calc(var(--pitch) * ${y}))`,
+  willChange: 'transform',
+});
+
+/**
+ * The faint highlight of the player's four neighbours. The group moves with
+ * the player, so a step repaints none of the tiles below it.
+ */
+const Neighbours = memo(function Neighbours({ x, y, shown }: Point & { shown: string }) {
+  const flags = shown.split(',');
+  return (
+    <div className="pointer-events-none absolute z-[4]" style={movedTo(x, y)}>
+      {NEIGHBOURS.map((d, i) =>
+        flags[i] === 'true' ? (
+          <div
+            key={i}
+            data-x={x + d.x}
+            data-y={y + d.y}
+            data-neighbour=""
+            className="pointer-events-auto absolute size-full bg-white/10 hover:bg-white/25"
+            style={{
+              transform: `translate(calc(var(--pitch) * ${d.x}), calc(var(--pitch) * ${d.y}))`,
+            }}
+          />
+        ) : null,
+      )}
+    </div>
+  );
+});
+
+/** The hero on the player's tile, with the blue ring drawn above everything else. */
+const PlayerToken = memo(function PlayerToken({ x, y, hero }: Point & { hero: string | null }) {
+  return (
+    <div
+      data-player=""
+      className="pointer-events-none absolute z-[6] rounded-[2px] shadow-[0_0_0_2px_#3b82f6]"
+      style={movedTo(x, y)}
+    >
+      {hero ? (
+        <img
+          src={hero}
+          alt="You"
+          draggable={false}
+          className="absolute inset-[5%] size-[90%] rounded-full shadow-[0_0_8px_3px_rgba(59,130,246,0.8)]"
+        />
+      ) : (
+        <div
+          aria-label="You"
+          className="absolute inset-[12%] flex items-center justify-center rounded-full border-2 border-white bg-blue-500"
+        >
+          <Navigation aria-hidden className="size-[60%] text-white" />
+        </div>
+      )}
     </div>
   );
 });

@@ -1,7 +1,7 @@
-import { Navigation } from 'lucide-react';
 import { memo } from 'react';
 import { TERRAIN_COLORS, terrainAt } from '../terrain';
-import { behaviorFrame, mobGlyph, TERRAIN_GLYPHS } from './glyphs';
+import { behaviorFrame, mobGlyph } from './glyphs';
+import { TERRAIN_GLYPH_IMAGES } from './terrainGlyphs';
 import type { MapMob } from './types';
 
 export interface MapTileProps {
@@ -9,92 +9,58 @@ export interface MapTileProps {
   y: number;
   explored: boolean;
   isPlayer: boolean;
-  /** The hero picture on the player's tile; null for the blue disc. */
-  hero: string | null;
   mob: MapMob | undefined;
   mobSelected: boolean;
-  tileSelected: boolean;
-  neighbour: boolean;
 }
 
+/** Absolute placement of a tile-sized box at world (x, y), in units of --pitch and --tile. */
+export const tileBox = (x: number, y: number) => ({
+  left: `calc(var(--pitch) * ${x})`,
+  top: `calc(var(--pitch) * ${y})`,
+  width: 'var(--tile)',
+  height: 'var(--tile)',
+});
+
 /**
- * One world tile, placed by its world coordinates in units of the CSS
- * variables --pitch and --tile, so that panning and zooming leave it alone.
- * Clicks are handled by the grid through the data attributes.
+ * One world tile: terrain colour and glyph, fog, and the enemy token. Tiles
+ * sit at their world coordinates, so panning and zooming leave them alone;
+ * the player, the rings and the neighbour highlight are drawn over them by
+ * the grid. Clicks are handled by the grid through the data attributes.
  */
 export const MapTile = memo(function MapTile({
   x,
   y,
   explored,
   isPlayer,
-  hero,
   mob,
   mobSelected,
-  tileSelected,
-  neighbour,
 }: MapTileProps) {
   const kind = terrainAt(x, y);
-  const glyph = TERRAIN_GLYPHS[kind];
-  const ring = isPlayer
-    ? 'z-[2] shadow-[0_0_0_2px_#3b82f6]'
-    : tileSelected
-      ? 'z-[1] shadow-[0_0_0_2px_hsl(var(--accent))]'
-      : '';
+  const glyph = TERRAIN_GLYPH_IMAGES[kind];
   return (
     <div
       data-tile=""
       data-x={x}
       data-y={y}
       data-kind={kind}
-      className={`group absolute border border-black/30 hover:border-white/60 ${ring}`}
+      className="absolute border border-black/30 hover:border-white/60"
       style={{
-        left: `calc(var(--pitch) * ${x})`,
-        top: `calc(var(--pitch) * ${y})`,
-        width: 'var(--tile)',
-        height: 'var(--tile)',
-        background: TERRAIN_COLORS[kind],
+        ...tileBox(x, y),
+        backgroundColor: TERRAIN_COLORS[kind],
+        backgroundImage: glyph,
+        backgroundSize: '70% 70%',
+        backgroundPosition: 'center',
+        backgroundRepeat: 'no-repeat',
+        contain: 'layout style',
       }}
     >
-      {glyph && (
-        <glyph.Icon
-          aria-hidden
-          className={`pointer-events-none absolute inset-[15%] size-[70%] ${glyph.color}`}
-        />
-      )}
       {!explored && !isPlayer && (
         <div data-fog="" className="pointer-events-none absolute inset-0 bg-black/60" />
       )}
-      {neighbour && (
-        <div className="pointer-events-none absolute inset-0 bg-white/10 group-hover:bg-white/25" />
-      )}
-      {isPlayer && <PlayerToken hero={hero} />}
       {mob && !isPlayer && <MobToken mob={mob} selected={mobSelected} />}
     </div>
   );
 });
-
-function PlayerToken({ hero }: { hero: string | null }) {
-  if (hero) {
-    return (
-      <img
-        data-player=""
-        src={hero}
-        alt="You"
-        draggable={false}
-        className="pointer-events-none absolute inset-[5%] size-[90%] rounded-full shadow-[0_0_8px_3px_rgba(59,130,246,0.8)]"
-      />
-    );
-  }
-  return (
-    <div
-      data-player=""
-      aria-label="You"
-      className="pointer-events-none absolute inset-[12%] flex items-center justify-center rounded-full border-2 border-white bg-blue-500"
-    >
-      <Navigation aria-hidden className="size-[60%] text-white" />
-    </div>
-  );
-}
 
 function MobToken({ mob, selected }: { mob: MapMob; selected: boolean }) {
   const { Icon, color } = mobGlyph(mob.type);
@@ -103,7 +69,7 @@ function MobToken({ mob, selected }: { mob: MapMob; selected: boolean }) {
       type="button"
       data-mob-id={mob.id}
       title={`${mob.name} (Lvl ${mob.level})`}
-      className={`absolute inset-[4%] flex items-center justify-center rounded-md bg-black/55 ${behaviorFrame(mob.behavior)} ${
+      className={`absolute inset-[4%] z-[3] flex items-center justify-center rounded-md bg-black/55 ${behaviorFrame(mob.behavior)} ${
         selected ? 'outline-2 outline-offset-1 outline-white' : ''
       }`}
     >

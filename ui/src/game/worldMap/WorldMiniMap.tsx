@@ -1,8 +1,9 @@
-import { memo, useEffect, useRef } from 'react';
+import { memo, useEffect, useMemo, useRef } from 'react';
 import { DOTS, markedDots, terrainDotColors } from './miniMap';
 import type { MapMob, Point } from './types';
 
 const SIZE = 200;
+let terrainLayer: HTMLCanvasElement | null = null;
 
 /** The mini map card: drawn on a canvas from the current state; it ignores the pointer. */
 export const WorldMiniMap = memo(function WorldMiniMap({
@@ -14,25 +15,62 @@ export const WorldMiniMap = memo(function WorldMiniMap({
 }) {
   const canvas = useRef<HTMLCanvasElement | null>(null);
   const { x, y } = player;
+  // Only dots on exact multiples of 10 are marked, so most moves change
+  // nothing here: the canvas is drawn again only when the marks change.
+  const marks = useMemo(() => [...markedDots({ x, y }, mobs)], [x, y, mobs]);
+  const signature = marks.join(';');
+  const latest = useRef(marks);
+  useEffect(() => {
+    latest.current = marks;
+  });
 
   useEffect(() => {
     const ctx = canvas.current?.getContext('2d');
     if (!ctx) return;
     const cell = SIZE / DOTS;
-    const colors = terrainDotColors();
-    const marks = markedDots({ x, y }, mobs);
-    ctx.clearRect(0, 0, SIZE, SIZE);
-    for (let i = 0; i < colors.length; i++) {
-      const mark = marks.get(i);
-      ctx.fillStyle =
-        mark === 'player' ? '#3b82f6' : mark === 'enemy' ? '#ef4444' : (colors[i] ?? '#000');
-      const cx = (i % DOTS) * cell + cell / 2;
-      const cy = Math.floor(i / DOTS) * cell + cell / 2;
+    const dot = (i: number, color: string, radius: number) => {
+      ctx.fillStyle = color;
       ctx.beginPath();
-      ctx.arc(cx, cy, mark === 'player' ? cell * 0.75 : cell * 0.45, 0, Math.PI * 2);
+      ctx.arc(
+        (i % DOTS) * cell + cell / 2,
+        Math.floor(i / DOTS) * cell + cell / 2,
+        radius,
+        0,
+        Math.PI * 2,
+      );
       ctx.fill();
+    };
+    // The terrain dots are drawn once and copied; only the marked dots are drawn each time.
+    if (!terrainLayer) {
+      terrainLayer = document.createElement('canvas');
+      terrainLayer.width = SIZE;
+      terrainLayer.height = SIZE;
+      const layer = terrainLayer.getContext('2d');
+      if (!layer) return;
+      const colors = terrainDotColors();
+      for (let i = 0; i < colors.length; i++) {
+        layer.fillStyle = colors[i] ?? '#000';
+        layer.beginPath();
+        layer.arc(
+          (i % DOTS) * cell + cell / 2,
+          Math.floor(i / DOTS) * cell + cell / 2,
+          cell * 0.45,
+          0,
+          Math.PI * 2,
+        );
+        layer.fill();
+      }
     }
-  }, [x, y, mobs]);
+    ctx.clearRect(0, 0, SIZE, SIZE);
+    ctx.drawImage(terrainLayer, 0, 0);
+    let own: number | null = null;
+    for (const [i, mark] of latest.current) {
+      if (mark === 'player') own = i;
+      else dot(i, '#ef4444', cell * 0.5);
+    }
+    // The player's dot last, larger, so it stays visible over its neighbours.
+    if (own !== null) dot(own, '#3b82f6', cell * 0.9);
+  }, [signature]);
 
   return (
     <section className="bg-card border-border rounded-xl border p-4">

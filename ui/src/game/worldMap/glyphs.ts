@@ -1,18 +1,7 @@
-// How enemies and terrain look: glyphs, colours and frames.
+// How enemies look: glyphs, colours and frames.
 
-import {
-  Castle,
-  Flame,
-  Mountain,
-  Shield,
-  Skull,
-  Sparkles,
-  Sword,
-  Target,
-  TreePine,
-} from 'lucide-react';
+import { Flame, Shield, Skull, Sparkles, Sword, Target } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
-import type { TerrainKind } from '../terrain';
 
 export interface Glyph {
   Icon: LucideIcon;
@@ -61,11 +50,5 @@ export function behaviorFrame(behavior: string): string {
       return 'border-2 border-green-500';
   }
 }
-
-export const TERRAIN_GLYPHS: Partial<Record<TerrainKind, Glyph>> = {
-  city: { Icon: Castle, color: 'text-amber-400/50' },
-  mountain: { Icon: Mountain, color: 'text-neutral-800/50' },
-  forest: { Icon: TreePine, color: 'text-green-900/50' },
-};
 
 export const capitalise = (word: string): string => word.charAt(0).toUpperCase() + word.slice(1);
