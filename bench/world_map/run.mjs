@@ -14,7 +14,7 @@
 //
 //   node bench/world_map/run.mjs [--steps N] [--ticks N] [--shots DIR]
 
-import { writeFileSync } from 'node:fs';
+import { writeFileSync } from "node:fs";
 import {
   freshHome,
   inPage,
@@ -22,29 +22,39 @@ import {
   startDisplay,
   startServer,
   waitFor,
-} from '../../tests/e2e/harness.js';
+} from "../../tests/e2e/harness.js";
 
 /** A new account with an archetype, through the server's API. */
 async function registerPlayer(server, name, archetypeId) {
   const post = async (path, body, token) => {
     const answer = await fetch(`${server.origin}${path}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
+      method: "POST",
+      headers: {
+        "Content-Type": "application/json",
+        ...(token ? { Authorization: `Bearer ${token}` } : {}),
+      },
       body: JSON.stringify(body),
     });
     const data = await answer.json();
-    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+    if (!answer.ok)
+      throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
     return data;
   };
-  const { token, user } = await post('/api/auth/register', {
+  const { token, user } = await post("/api/auth/register", {
     username: name,
     email: `${name.toLowerCase()}@example.com`,
-    password: 'bench password 1',
+    password: "bench password 1",
   });
-  await post('/api/archetypes/select', { archetypeId }, token);
+  await post("/api/archetypes/select", { archetypeId }, token);
   return {
     token,
-    user: { id: user.id, username: user.username, email: user.email, vipLevel: 2, archetypeId },
+    user: {
+      id: user.id,
+      username: user.username,
+      email: user.email,
+      vipLevel: 2,
+      archetypeId,
+    },
   };
 }
 
@@ -66,9 +76,9 @@ const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
   return i > 0 ? process.argv[i + 1] : fallback;
 };
-const STEPS = Number(arg('--steps', 40));
-const TICKS = Number(arg('--ticks', 15));
-const SHOTS = arg('--shots', null);
+const STEPS = Number(arg("--steps", 40));
+const TICKS = Number(arg("--ticks", 15));
+const SHOTS = arg("--shots", null);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const stats = (samples) => {
@@ -117,52 +127,91 @@ const INSTALL = `
     original(ms === 3000 ? () => { measure(fn).then((m) => window.__bench.ticks.push(m)); } : fn, ms, ...rest);
 `;
 
-const log = (...a) => process.env.BENCH_VERBOSE && console.error('[bench]', ...a);
+const log = (...a) =>
+  process.env.BENCH_VERBOSE && console.error("[bench]", ...a);
 const display = await startDisplay();
-log('display', display.name);
+log("display", display.name);
 const server = await startServer();
-const home = freshHome('bench-map');
-const client = await launchClient({ display, home, args: ['--server-origin', server.origin] });
+const home = freshHome("bench-map");
+const client = await launchClient({
+  display,
+  home,
+  args: ["--server-origin", server.origin],
+});
 const { driver } = client;
-log('client up');
+log("client up");
 try {
   await driver.manage().window().setRect({ width: 1400, height: 900 });
-  const player = await registerPlayer(server, 'Bencher', arg('--archetype', 'runebound'));
-  log('registered');
-  await signInAs(driver, player, '#/game');
-  log('signed in');
+  const player = await registerPlayer(
+    server,
+    "Bencher",
+    arg("--archetype", "runebound"),
+  );
+  log("registered");
+  await signInAs(driver, player, "#/game");
+  log("signed in");
   if (process.env.BENCH_VERBOSE) {
     await sleep(4000);
-    log('hash', await driver.executeScript('return location.hash'));
+    log("hash", await driver.executeScript("return location.hash"));
   }
-  await waitFor(async () => (await driver.executeScript('return document.body.innerText')).includes('Welcome back'), {
-    what: 'the dashboard',
-    timeoutMs: 20000,
-  });
+  await waitFor(
+    async () =>
+      (await driver.executeScript("return document.body.innerText")).includes(
+        "Welcome back",
+      ),
+    {
+      what: "the dashboard",
+      timeoutMs: 20000,
+    },
+  );
   if (SHOTS) {
     await sleep(2500);
-    writeFileSync(`${SHOTS}/game-1400x900.png`, await driver.takeScreenshot(), 'base64');
+    writeFileSync(
+      `${SHOTS}/game-1400x900.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
   }
 
   await driver.executeScript(INSTALL);
   await driver.executeScript("location.hash = '#/map';");
-  await waitFor(async () => (await driver.executeScript("return !!document.querySelector('[data-testid=map-area]')")), {
-    what: 'the world map',
-    timeoutMs: 20000,
-  });
+  await waitFor(
+    async () =>
+      await driver.executeScript(
+        "return !!document.querySelector('[data-testid=map-area]')",
+      ),
+    {
+      what: "the world map",
+      timeoutMs: 20000,
+    },
+  );
   await sleep(500);
-  if (SHOTS) writeFileSync(`${SHOTS}/map-1400x900.png`, await driver.takeScreenshot(), 'base64');
+  if (SHOTS)
+    writeFileSync(
+      `${SHOTS}/map-1400x900.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
 
   // Zoom out to 0.5: three presses of "Zoom out" from 100 %.
   for (let i = 0; i < 3; i++) {
-    await driver.executeScript("document.querySelector('[aria-label=\"Zoom out\"]').click()");
+    await driver.executeScript(
+      "document.querySelector('[aria-label=\"Zoom out\"]').click()",
+    );
     await sleep(200);
   }
   const info = await driver.executeScript(
     "return { zoom: document.querySelector('[data-testid=zoom]').textContent, tiles: document.querySelectorAll('[data-tile]').length, enemies: document.body.innerText.match(/(\\\\d+) enemies/)?.[1] }",
   );
-  console.log(`window: zoom ${info.zoom}, ${info.tiles} tiles drawn, ${info.enemies} live enemies`);
-  if (SHOTS) writeFileSync(`${SHOTS}/map-zoom50-1400x900.png`, await driver.takeScreenshot(), 'base64');
+  console.log(
+    `window: zoom ${info.zoom}, ${info.tiles} tiles drawn, ${info.enemies} live enemies`,
+  );
+  if (SHOTS)
+    writeFileSync(
+      `${SHOTS}/map-zoom50-1400x900.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
   if (SHOTS) {
     // An enemy selected, and an auto-walk towards it started by a double-click.
     await driver.executeScript(`
@@ -175,9 +224,17 @@ try {
         target?.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
       }`);
     await sleep(1500);
-    writeFileSync(`${SHOTS}/map-selected-walking-1400x900.png`, await driver.takeScreenshot(), 'base64');
-    await driver.executeScript("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Stop')?.click()");
-    await driver.executeScript("document.querySelector('button:has(svg.lucide-crosshair)')?.click()");
+    writeFileSync(
+      `${SHOTS}/map-selected-walking-1400x900.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
+    await driver.executeScript(
+      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Stop')?.click()",
+    );
+    await driver.executeScript(
+      "document.querySelector('button:has(svg.lucide-crosshair)')?.click()",
+    );
     await sleep(300);
   }
 
@@ -199,7 +256,7 @@ try {
           window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
         return { ...m, moved: pos() !== before };
       }`,
-      i % 2 === 0 ? 'd' : 'a',
+      i % 2 === 0 ? "d" : "a",
     );
     if (m.moved) steps.push(m);
     await sleep(120);
@@ -220,43 +277,72 @@ try {
     );
     await sleep(150);
   }
-  await run(`async () => document.querySelector('button:has(svg.lucide-crosshair)')?.click()`);
+  await run(
+    `async () => document.querySelector('button:has(svg.lucide-crosshair)')?.click()`,
+  );
 
   // Baseline frame: a one-pixel change outside the map.
   const idle = [];
   for (let i = 0; i < 10; i++) {
     idle.push(
-      await run(`async (i) => {
+      await run(
+        `async (i) => {
         let dot = document.getElementById('bench-dot');
         if (!dot) { dot = document.createElement('div'); dot.id = 'bench-dot';
           dot.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px'; document.body.append(dot); }
         return window.__bench.measure(() => { dot.style.background = i % 2 ? '#000' : '#fff'; });
-      }`, i),
+      }`,
+        i,
+      ),
     );
     await sleep(100);
   }
 
   // Enemy ticks: leave the player alone and collect the measured callbacks.
-  await driver.executeScript('window.__bench.ticks.length = 0;');
-  await waitFor(async () => (await driver.executeScript('return window.__bench.ticks.length')) >= TICKS, {
-    what: `${TICKS} enemy ticks`,
-    timeoutMs: TICKS * 3000 + 10000,
-  });
-  const ticks = await driver.executeScript('return window.__bench.ticks');
+  await driver.executeScript("window.__bench.ticks.length = 0;");
+  await waitFor(
+    async () =>
+      (await driver.executeScript("return window.__bench.ticks.length")) >=
+      TICKS,
+    {
+      what: `${TICKS} enemy ticks`,
+      timeoutMs: TICKS * 3000 + 10000,
+    },
+  );
+  const ticks = await driver.executeScript("return window.__bench.ticks");
 
   const report = (name, list) => {
     console.log(fmt(`${name}: update`, stats(list.map((m) => m.update))));
-    console.log(fmt(`${name}: next frame`, stats(list.map((m) => m.nextFrame))));
+    console.log(
+      fmt(`${name}: next frame`, stats(list.map((m) => m.nextFrame))),
+    );
     console.log(fmt(`${name}: frame work`, stats(list.map((m) => m.frame))));
   };
-  console.log(fmt('walk step: committed, style and layout', stats(steps.map((m) => m.committed))));
-  report('walk step', steps);
-  report('enemy tick', ticks);
-  report('whole new window (reference)', full);
-  report('1-pixel change (baseline)', idle);
+  console.log(
+    fmt(
+      "walk step: committed, style and layout",
+      stats(steps.map((m) => m.committed)),
+    ),
+  );
+  report("walk step", steps);
+  report("enemy tick", ticks);
+  report("whole new window (reference)", full);
+  report("1-pixel change (baseline)", idle);
 } catch (error) {
-  if (SHOTS) writeFileSync(`${SHOTS}/failure.png`, await driver.takeScreenshot(), 'base64');
-  console.error('page text:', (await driver.executeScript('return location.hash + " " + document.body.innerText')).slice(0, 400));
+  if (SHOTS)
+    writeFileSync(
+      `${SHOTS}/failure.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
+  console.error(
+    "page text:",
+    (
+      await driver.executeScript(
+        'return location.hash + " " + document.body.innerText',
+      )
+    ).slice(0, 400),
+  );
   throw error;
 } finally {
   await client.close();
