@@ -3,7 +3,6 @@ import { memo, type CSSProperties, type MouseEvent, type PointerEvent, type Ref 
 import { terrainAt } from '../terrain';
 import { MAP_SIZE, TILE_GAP, TILE_PITCH, TILE_SIZE } from './constants';
 import { MapRow } from './MapRow';
-import { tileBox } from './MapTile';
 import { onMap, tileKey } from './rules';
 import type { MapMob, Point } from './types';
 
@@ -130,15 +129,25 @@ export const MapGrid = memo(function MapGrid(props: MapGridProps) {
       onPointerLeave={props.onPointerEnd}
     >
       <div
-        className="absolute top-0 left-0"
-        style={{ transform: `translate(${-origin.x * pitch}px, ${-origin.y * pitch}px)` }}
+        className="grid"
+        style={{
+          gridTemplateColumns: `repeat(${x1 - x0}, var(--tile))`,
+          gridAutoRows: 'var(--tile)',
+          gap: 'var(--gap)',
+        }}
       >
         {rows}
+      </div>
+      {/* Over the tiles, placed relative to the window's origin. */}
+      <div
+        className="pointer-events-none absolute top-0 left-0"
+        style={{ transform: `translate(${-origin.x * pitch}px, ${-origin.y * pitch}px)` }}
+      >
         <Neighbours x={player.x} y={player.y} shown={highlighted.join()} />
         {selectedTile && (
           <div
             className="pointer-events-none absolute z-[5] rounded-[2px] shadow-[0_0_0_2px_hsl(var(--accent))]"
-            style={tileBox(selectedTile.x, selectedTile.y)}
+            style={movedTo(selectedTile.x, selectedTile.y)}
           />
         )}
         <PlayerToken x={player.x} y={player.y} hero={props.hero} />

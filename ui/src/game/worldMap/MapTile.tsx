@@ -21,11 +21,14 @@ export const tileBox = (x: number, y: number) => ({
   height: 'var(--tile)',
 });
 
+const FOG = 'linear-gradient(rgba(0, 0, 0, 0.6), rgba(0, 0, 0, 0.6))';
+
 /**
- * One world tile: terrain colour and glyph, fog, and the enemy token. Tiles
- * sit at their world coordinates, so panning and zooming leave them alone;
- * the player, the rings and the neighbour highlight are drawn over them by
- * the grid. Clicks are handled by the grid through the data attributes.
+ * One world tile: terrain colour, glyph, fog and the enemy token. Tiles are
+ * plain grid items (no positioning, no layer of their own), and fog and glyph
+ * are background images, so a change to one tile costs the engine little; the
+ * player, the rings and the neighbour highlight are drawn over the grid. Clicks
+ * are handled by the grid through the data attributes.
  */
 export const MapTile = memo(function MapTile({
   x,
@@ -37,26 +40,24 @@ export const MapTile = memo(function MapTile({
 }: MapTileProps) {
   const kind = terrainAt(x, y);
   const glyph = TERRAIN_GLYPH_IMAGES[kind];
+  const fogged = !explored && !isPlayer;
+  const images = [fogged ? FOG : null, glyph ?? null].filter(Boolean);
   return (
     <div
       data-tile=""
       data-x={x}
       data-y={y}
       data-kind={kind}
-      className="absolute border border-black/30 hover:border-white/60"
+      data-fog={fogged ? '' : undefined}
+      className="flex items-center justify-center border border-black/30 hover:border-white/60"
       style={{
-        ...tileBox(x, y),
         backgroundColor: TERRAIN_COLORS[kind],
-        backgroundImage: glyph,
-        backgroundSize: '70% 70%',
+        backgroundImage: images.length ? images.join(', ') : undefined,
+        backgroundSize: fogged && glyph ? '100% 100%, 70% 70%' : fogged ? '100% 100%' : '70% 70%',
         backgroundPosition: 'center',
         backgroundRepeat: 'no-repeat',
-        contain: 'layout style',
       }}
     >
-      {!explored && !isPlayer && (
-        <div data-fog="" className="pointer-events-none absolute inset-0 bg-black/60" />
-      )}
       {mob && !isPlayer && <MobToken mob={mob} selected={mobSelected} />}
     </div>
   );
@@ -69,7 +70,7 @@ function MobToken({ mob, selected }: { mob: MapMob; selected: boolean }) {
       type="button"
       data-mob-id={mob.id}
       title={`${mob.name} (Lvl ${mob.level})`}
-      className={`absolute inset-[4%] z-[3] flex items-center justify-center rounded-md bg-black/55 ${behaviorFrame(mob.behavior)} ${
+      className={`relative flex size-[92%] items-center justify-center rounded-md bg-black/55 ${behaviorFrame(mob.behavior)} ${
         selected ? 'outline-2 outline-offset-1 outline-white' : ''
       }`}
     >
