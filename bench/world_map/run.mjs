@@ -82,6 +82,7 @@ const SHOTS = arg("--shots", null);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const stats = (samples) => {
+  if (samples.length === 0) return { n: 0, median: NaN, p90: NaN, max: NaN };
   const s = [...samples].sort((a, b) => a - b);
   const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
   return { n: s.length, median: at(0.5), p90: at(0.9), max: s[s.length - 1] };
@@ -101,7 +102,8 @@ const fmt = (name, st) =>
 //               it includes the wait for the display's next frame;
 //   frame work: that frame's own style, layout, painting and compositing
 //               (from its animation-frame callback to the first task after it).
-// The enemy tick's 3000 ms timer is wrapped so that each tick is measured.
+// The enemy tick's 3000 ms timer and the auto-walk's 300 ms timer are wrapped
+// so that each of their callbacks is measured.
 const INSTALL = `
   const settle = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
   const layout = () => { document.body.getBoundingClientRect(); return document.body.offsetHeight; };
@@ -121,10 +123,11 @@ const INSTALL = `
       setTimeout(() => r({ committed, update, nextFrame: f0 - t0, frame: performance.now() - f0 }), 0);
     }));
   };
-  window.__bench = { ticks: [], measure };
+  window.__bench = { ticks: [], walks: [], measure };
   const original = window.setInterval;
+  const timed = (list, fn) => () => { measure(fn).then((m) => list.push(m)); };
   window.setInterval = (fn, ms, ...rest) =>
-    original(ms === 3000 ? () => { measure(fn).then((m) => window.__bench.ticks.push(m)); } : fn, ms, ...rest);
+    original(ms === 3000 ? timed(window.__bench.ticks, fn) : ms === 300 ? timed(window.__bench.walks, fn) : fn, ms, ...rest);
 `;
 
 const log = (...a) =>
@@ -244,23 +247,40 @@ try {
     return r.value;
   };
 
-  // Walk steps: alternate right and left so that the player stays in a
-  // passable strip (a refused step changes nothing and is not counted).
-  const steps = [];
-  for (let i = 0; i < STEPS; i++) {
-    const m = await run(
-      `async (key) => {
-        const pos = () => document.querySelector('[data-testid=position]').textContent;
+  // Walk steps, all run inside the page (no WebDriver call in flight while
+  // they are timed): alternate right and left so that the player stays in a
+  // passable strip; a refused step changes nothing and is not counted.
+  const steps = await run(
+    `async (count) => {
+      const pos = () => document.querySelector('[data-testid=position]').textContent;
+      const out = [];
+      for (let i = 0; i < count; i++) {
         const before = pos();
         const m = await window.__bench.measure(() =>
-          window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
-        return { ...m, moved: pos() !== before };
-      }`,
-      i % 2 === 0 ? "d" : "a",
-    );
-    if (m.moved) steps.push(m);
-    await sleep(120);
-  }
+          window.dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 === 0 ? 'd' : 'a', bubbles: true })));
+        if (pos() !== before) out.push(m);
+        await new Promise((r) => setTimeout(r, 120));
+      }
+      return out;
+    }`,
+    STEPS,
+  );
+
+  // Auto-walk: a double-click 12 tiles from the player towards the spawn
+  // point's column (the city round it is all passable); its 300 ms steps are
+  // timed through the wrapped timer.
+  await run(`async () => {
+    document.querySelector('button:has(svg.lucide-crosshair)')?.click();
+    await new Promise((r) => setTimeout(r, 200));
+    const [x, y] = document.querySelector('[data-testid=position]').textContent.split(',').map(Number);
+    const tile = document.querySelector('[data-tile][data-x="' + (x > 250 ? x - 12 : x + 12) + '"][data-y="' + y + '"]');
+    window.__bench.walks.length = 0;
+    tile?.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+  }`);
+  await sleep(300 * 14 + 500);
+  const walks = (
+    await driver.executeScript("return window.__bench.walks")
+  ).slice(0, 12);
 
   // Reference: a wheel pan of 40 columns brings a whole new window.
   const full = [];
@@ -325,6 +345,7 @@ try {
     ),
   );
   report("walk step", steps);
+  report("auto-walk step", walks);
   report("enemy tick", ticks);
   report("whole new window (reference)", full);
   report("1-pixel change (baseline)", idle);

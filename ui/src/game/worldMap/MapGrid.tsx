@@ -201,12 +201,16 @@ const PlayerToken = memo(function PlayerToken({ x, y, hero }: Point & { hero: st
       style={movedTo(x, y)}
     >
       {hero ? (
-        <img
-          src={hero}
-          alt="You"
-          draggable={false}
-          className="absolute inset-[5%] size-[90%] rounded-full shadow-[0_0_8px_3px_rgba(59,130,246,0.8)]"
-        />
+        <>
+          {/* The blue glow: a gradient, which is far cheaper to paint than a blurred shadow. */}
+          <div className="absolute -inset-[20%] rounded-full bg-[radial-gradient(circle,rgba(59,130,246,0.85)_45%,rgba(59,130,246,0)_70%)]" />
+          <img
+            src={hero}
+            alt="You"
+            draggable={false}
+            className="absolute inset-[5%] size-[90%] rounded-full"
+          />
+        </>
       ) : (
         <div
           aria-label="You"
