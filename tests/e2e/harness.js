@@ -146,10 +146,12 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
   return {
     driver,
+    display,
     output: driverProcess.output,
     async close() {
       try {
-        await driver.quit();
+        // A session whose window has gone may never answer; don't wait for it.
+        await Promise.race([driver.quit(), new Promise((resolve) => setTimeout(resolve, 10000))]);
       } catch {
         // the window may already be gone
       }
@@ -194,11 +196,11 @@ export async function registerPlayer(server, name) {
 }
 
 /**
- * Signs the client in as `player` the way a returning player is: the token in
- * the host's secret storage, the account in the persisted auth entry. Then
- * opens `route`.
+ * Leaves `player` signed in the way a returning player is: the token in the
+ * host's secret storage and the account in the persisted auth entry. The
+ * client is started with this home afterwards and finds the session there.
  */
-export async function signInAs(driver, player, route = '#/game') {
+export async function storeSession(driver, player) {
   const result = await inPage(
     driver,
     `async (token, user) => {
@@ -209,8 +211,7 @@ export async function signInAs(driver, player, route = '#/game') {
     player.token,
     player.user,
   );
-  if (!result.ok) throw new Error(`signing in failed: ${result.error}`);
-  await driver.executeScript(`location.hash = '${route}'; location.reload();`);
+  if (!result.ok) throw new Error(`storing the session failed: ${result.error}`);
 }
 
 /** Starts kelvaro-server on a free loopback port with a temporary database. */
@@ -254,11 +255,18 @@ export async function keepArtifacts(testName, { client, server } = {}) {
   const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, '_'));
   mkdirSync(dir, { recursive: true });
   if (client) {
-    try {
-      writeFileSync(path.join(dir, 'screenshot.png'), await client.driver.takeScreenshot(), 'base64');
-    } catch {
-      // no window left to photograph
-    }
+    // The whole virtual display, taken outside the driver: a WebDriver
+    // screenshot can hang while a modal layer is open.
+    const shot = startProcess('import', [
+      '-display',
+      client.display.name,
+      '-window',
+      'root',
+      path.join(dir, 'screenshot.png'),
+    ]);
+    const timer = setTimeout(() => shot.child.kill('SIGKILL'), 10000);
+    await shot.exited;
+    clearTimeout(timer);
     writeFileSync(path.join(dir, 'client.stdout.txt'), client.output.stdout);
     writeFileSync(path.join(dir, 'client.stderr.txt'), client.output.stderr);
   }

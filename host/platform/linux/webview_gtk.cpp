@@ -137,9 +137,11 @@ class GtkWebview final : public Webview, public bridge::EventSink {
     void emit(const std::string& event, const Json& payload) noexcept override {
         try {
             const std::string payloadText = payload.dump(-1, ' ', true);
+            // The script ends in a plain value: WebKit reports a result it
+            // cannot hand back (such as undefined) as an error.
             const std::string script = "window.__kelvaro&&window.__kelvaro.__dispatch(" +
                                        Json(event).dump(-1, ' ', true) + "," +
-                                       Json(payloadText).dump(-1, ' ', true) + ");";
+                                       Json(payloadText).dump(-1, ' ', true) + ");true";
             WebKitWebView* view = view_;
             onMainThread([view, script] {
                 webkit_web_view_evaluate_javascript(

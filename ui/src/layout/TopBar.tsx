@@ -6,6 +6,7 @@ import { useUiStore } from '../core/stores/uiStore';
 import { MobileMenu } from './MobileMenu';
 import { NavEntries } from './navEntries';
 import { ResourceBar } from './ResourceBar';
+import { UpdateNotice } from './UpdateNotice';
 import { UserMenu } from './UserMenu';
 
 function useScrolled(threshold = 10): boolean {
@@ -72,8 +73,7 @@ export function TopBar() {
           {isAuthenticated ? (
             <>
               <ResourceBar />
-              {/* The update notice takes its place here. */}
-              <div data-slot="update-notice" />
+              <UpdateNotice />
               <UserMenu />
               <button
                 type="button"

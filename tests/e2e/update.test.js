@@ -1,0 +1,202 @@
+// The road of one update on the real window: the server offers a newer signed
+// release whose "installer" records how it was started. The notice shows it,
+// "Update & Restart" starts it with /SILENT and the client exits with 0 about
+// two seconds later. A tampered release is never started, and a skipped
+// version is not offered again after a restart.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import {
+  clientBinary,
+  freshHome,
+  inPage,
+  keepArtifacts,
+  launchClient,
+  registerPlayer,
+  storeSession,
+  startDisplay,
+  startServer,
+  waitFor,
+} from './harness.js';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, 'build');
+const signTool = path.join(buildDir, 'tools/kelvaro-sign');
+const NEW_VERSION = '9.0.0';
+
+const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()='${text}']`);
+
+function run(command, args) {
+  const result = spawnSync(command, args, { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`${command} failed: ${result.stderr}`);
+  return result.stdout;
+}
+
+describe('self-update', { timeout: 300000 }, () => {
+  let display;
+  let work;
+  let keys;
+  let server;
+  let home;
+  let client;
+
+  before(async () => {
+    display = await startDisplay();
+    work = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-update-'));
+    keys = { secret: path.join(work, 'secret.hex'), public: path.join(work, 'public.hex') };
+    run(signTool, ['keygen', keys.secret, keys.public]);
+    keys.hex = readFileSync(keys.public, 'utf8').trim();
+  });
+  after(() => {
+    display?.stop();
+    rmSync(work, { recursive: true, force: true });
+  });
+  afterEach(async (t) => {
+    if (t.passed === false) {
+      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
+    }
+    await client?.close();
+    client = undefined;
+    await server?.stop();
+    server?.remove();
+    server = undefined;
+    home?.remove();
+  });
+
+  /** A server offering NEW_VERSION, whose installer writes its arguments to `record`. */
+  async function serverWithRelease(label, { tamper = false } = {}) {
+    server = await startServer();
+    const record = path.join(work, `${label}.arguments`);
+    const installer = path.join(work, `${label}.installer`);
+    writeFileSync(
+      installer,
+      `#!/bin/sh\n{ for a in "$@"; do echo "$a"; done; date +%s.%N; } > '${record}'\n`,
+    );
+    run(path.join(root, 'tools/publish_release.sh'), [
+      path.join(server.dir, 'releases'),
+      keys.secret,
+      NEW_VERSION,
+      installer,
+      'Sharper swords',
+      signTool,
+    ]);
+    if (tamper) {
+      const file = path.join(server.dir, 'releases', `kelvaro-${NEW_VERSION}-linux-x86_64.run`);
+      const bytes = readFileSync(file);
+      bytes[12] ^= 0x20;
+      writeFileSync(file, bytes);
+    }
+    return record;
+  }
+
+  /** The client, through a wrapper that records its exit code and time. */
+  async function startClient(label, player) {
+    const exitFile = path.join(work, `${label}.exit`);
+    const wrapper = path.join(work, `${label}.wrapper`);
+    writeFileSync(
+      wrapper,
+      [
+        '#!/bin/sh',
+        // Signals reach the client as they would without the wrapper.
+        `'${clientBinary}' "$@" &`,
+        'child=$!',
+        "trap 'kill -TERM $child 2>/dev/null' TERM INT HUP",
+        'while :; do',
+        '  wait $child; code=$?',
+        '  kill -0 $child 2>/dev/null || break',
+        'done',
+        `echo "$code $(date +%s.%N)" > '${exitFile}'`,
+        'exit $code',
+        '',
+      ].join('\n'),
+    );
+    chmodSync(wrapper, 0o755);
+    const options = {
+      display,
+      home,
+      binary: wrapper,
+      args: ['--server-origin', server.origin, '--update-public-key', keys.hex],
+    };
+    if (player) {
+      // A returning player: the session is stored, then the client starts again.
+      client = await launchClient({ ...options, binary: clientBinary });
+      await storeSession(client.driver, player);
+      await client.close();
+    }
+    client = await launchClient(options);
+    await client.driver.executeScript("location.hash = '#/game';");
+    return exitFile;
+  }
+
+  async function openReadyPanel(driver) {
+    const button = await driver.wait(until.elementLocated(byText('button', 'Update Ready')), 30000);
+    await button.click();
+    await driver.wait(until.elementLocated(byText('h3', 'Update Ready!')), 10000);
+  }
+
+  test('installs a verified release and exits with 0 about two seconds later', async () => {
+    const record = await serverWithRelease('good');
+    home = freshHome('update');
+    const player = await registerPlayer(server, 'Updater');
+    const exitFile = await startClient('good', player);
+    const { driver } = client;
+
+    await openReadyPanel(driver);
+    await driver.findElement(byText('p', `Version ${NEW_VERSION}`));
+    await driver.findElement(byText('button', 'Update & Restart')).click();
+
+    await waitFor(() => existsSync(exitFile), { timeoutMs: 20000, what: 'the client to exit' });
+    const [code, exitedAt] = readFileSync(exitFile, 'utf8').trim().split(' ');
+    assert.equal(code, '0');
+    const lines = readFileSync(record, 'utf8').trim().split('\n');
+    assert.deepEqual(lines.slice(0, -1), ['/SILENT']);
+    const waited = Number(exitedAt) - Number(lines.at(-1));
+    assert.ok(waited > 1.5 && waited < 6, `exited ${waited} s after the installer started`);
+  });
+
+  test('never starts a tampered release', async () => {
+    const record = await serverWithRelease('tampered', { tamper: true });
+    home = freshHome('tampered');
+    const player = await registerPlayer(server, 'Careful');
+    const exitFile = await startClient('tampered', player);
+    const { driver } = client;
+
+    await openReadyPanel(driver);
+    await driver.findElement(byText('button', 'Update & Restart')).click();
+    await driver.wait(until.elementLocated(By.xpath("//*[normalize-space()='Installation Failed']")), 15000);
+    assert.equal(existsSync(record), false);
+    assert.equal(existsSync(exitFile), false);
+    const ready = await inPage(driver, "() => window.__kelvaro.invoke('is_update_ready')");
+    assert.deepEqual(ready, { ok: true, value: true });
+  });
+
+  test('does not offer a skipped version again after a restart', async () => {
+    await serverWithRelease('skipped');
+    home = freshHome('skip');
+    const player = await registerPlayer(server, 'Skipper');
+    await startClient('skip1', player);
+    await openReadyPanel(client.driver);
+    await client.driver.findElement(byText('button', 'Skip')).click();
+    await client.driver.wait(until.elementLocated(By.xpath("//*[normalize-space()='Update Skipped']")), 10000);
+    await client.close();
+
+    await startClient('skip2');
+    const { driver } = client;
+    await driver.wait(until.elementLocated(byText('button', 'Check Update')), 20000);
+    // The notice's first check still reports the version when asked, but
+    // nothing offers it.
+    await driver.wait(
+      until.elementLocated(By.xpath("//*[normalize-space()='Update Available!']")),
+      20000,
+    );
+    assert.equal((await driver.findElements(byText('button', 'Update Ready'))).length, 0);
+    assert.equal((await driver.findElements(byText('h3', 'Update Available'))).length, 0);
+    const ready = await inPage(driver, "() => window.__kelvaro.invoke('is_update_ready')");
+    assert.deepEqual(ready, { ok: true, value: false });
+  });
+});
