@@ -19,7 +19,10 @@ export const serverBinary =
 export const artifactsDir = path.join(here, 'artifacts');
 
 /** Resolves when `check` returns a truthy value; rejects after `timeoutMs`. */
-export async function waitFor(check, { timeoutMs = 15000, intervalMs = 100, what = 'condition' } = {}) {
+export async function waitFor(
+  check,
+  { timeoutMs = 15000, intervalMs = 100, what = 'condition' } = {},
+) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   for (;;) {
@@ -160,6 +163,9 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
   };
 }
 
+/** The password of every account the harness makes. */
+export const PASSWORD = 'correct horse 1';
+
 /** A new account with an archetype, made through the server's API. */
 export async function registerPlayer(server, name) {
   const post = async (path, body, token) => {
@@ -178,7 +184,7 @@ export async function registerPlayer(server, name) {
   const { token, user } = await post('/api/auth/register', {
     username: name,
     email: `${name.toLowerCase()}@example.com`,
-    password: 'correct horse 1',
+    password: PASSWORD,
     displayName: name,
   });
   await post('/api/archetypes/select', { archetypeId: 'vanguard' }, token);
@@ -214,14 +220,18 @@ export async function storeSession(driver, player) {
   if (!result.ok) throw new Error(`storing the session failed: ${result.error}`);
 }
 
-/** Starts kelvaro-server on a free loopback port with a temporary database. */
-export async function startServer({ extraArgs = [] } = {}) {
+/**
+ * Starts kelvaro-server on a free loopback port with a temporary database.
+ * With `port` it listens there instead, and with `dir` it opens the database
+ * and releases of an earlier server again (its folder, as returned here).
+ */
+export async function startServer({ extraArgs = [], port: wanted = 0, dir: reused } = {}) {
   if (!existsSync(serverBinary)) throw new Error(`no server binary at ${serverBinary}`);
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-server-'));
+  const dir = reused ?? mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-server-'));
   mkdirSync(path.join(dir, 'releases'), { recursive: true });
   const proc = startProcess(serverBinary, [
     '--port',
-    '0',
+    String(wanted),
     '--bind',
     '127.0.0.1',
     '--db',
@@ -230,13 +240,19 @@ export async function startServer({ extraArgs = [] } = {}) {
     path.join(dir, 'releases'),
     ...extraArgs,
   ]);
-  const port = await waitFor(
-    () => {
-      const match = proc.output.stdout.match(/listening on 127\.0\.0\.1:(\d+)/);
-      return match ? Number(match[1]) : undefined;
-    },
-    { what: 'kelvaro-server to listen' },
-  );
+  const port = await Promise.race([
+    waitFor(
+      () => {
+        const match = proc.output.stdout.match(/listening on 127\.0\.0\.1:(\d+)/);
+        return match ? Number(match[1]) : undefined;
+      },
+      { what: 'kelvaro-server to listen' },
+    ),
+    // A server that cannot start (a port still taken) says so at once.
+    proc.exited.then(({ code }) => {
+      throw new Error(`kelvaro-server exited with ${code}: ${proc.output.stderr}`);
+    }),
+  ]);
   return {
     dir,
     port,

@@ -1,0 +1,108 @@
+// The game server away and back, on the real window. Signing in while nothing
+// listens shows the form's own error text and stores nothing. A server that
+// stops while the player is in the game sends the next guarded page to
+// "/login" but keeps the stored session; once the server is back on the same
+// port and database, the game opens again without signing in.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import {
+  PASSWORD,
+  freePort,
+  freshHome,
+  keepArtifacts,
+  launchClient,
+  registerPlayer,
+  startDisplay,
+  startServer,
+} from './harness.js';
+import {
+  authEntry,
+  byText,
+  go,
+  hash,
+  loadedToken,
+  storedToken,
+  submitSignIn,
+  waitForFrame,
+  waitForHash,
+} from './ui.js';
+
+describe('server trouble', () => {
+  let display;
+  let server;
+  let home;
+  let client;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+  afterEach(async (t) => {
+    if (t.passed === false)
+      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
+    await client?.close();
+    client = undefined;
+    await server?.stop();
+    server?.remove();
+    server = undefined;
+    home?.remove();
+  });
+
+  test('sign-in without a server, a server lost in the game, and the game again once it is back', async () => {
+    const port = await freePort();
+    home = freshHome('trouble');
+    client = await launchClient({
+      display,
+      home,
+      args: ['--server-origin', `http://127.0.0.1:${port}`],
+    });
+    const { driver } = client;
+
+    // Nothing listens: the request itself fails and the form shows its own text.
+    await go(driver, '/login');
+    await submitSignIn(driver, 'lost@example.com', PASSWORD);
+    const box = await driver.wait(
+      until.elementLocated(byText('*', 'Login failed. Please check your credentials.')),
+      15000,
+    );
+    assert.ok(await box.isDisplayed());
+    assert.equal(await hash(driver), '#/login');
+    assert.equal(storedToken(home), null);
+    assert.equal((await authEntry(driver))?.state.isAuthenticated ?? false, false);
+    // The button is usable again for the next attempt.
+    assert.equal(await driver.findElement(byText('button', 'Sign In')).isEnabled(), true);
+
+    // The server comes up on that port; the same form now signs in.
+    server = await startServer({ port });
+    const player = await registerPlayer(server, 'Weathered');
+    await submitSignIn(driver, player.user.email, PASSWORD);
+    await waitForHash(driver, '#/game');
+    await waitForFrame(driver, 'Weathered');
+    const token = storedToken(home);
+    assert.ok(token);
+    const signedIn = await authEntry(driver);
+
+    // The server stops. Loading the game page again runs the session check,
+    // which cannot reach the server: "/login", with the session kept.
+    const { dir } = server;
+    await server.stop();
+    await driver.navigate().refresh();
+    await waitForHash(driver, '#/login');
+    await driver.wait(until.elementLocated(byText('button', 'Sign In')), 15000);
+    assert.equal(storedToken(home), token);
+    assert.equal(await loadedToken(driver), token);
+    assert.deepEqual(await authEntry(driver), signedIn);
+    assert.equal(signedIn.state.isAuthenticated, true);
+    assert.equal(signedIn.state.user.username, 'Weathered');
+
+    // The same server again, same port and database: the next guarded page
+    // opens with the kept session.
+    server = await startServer({ port, dir });
+    await go(driver, '/game');
+    await waitForFrame(driver, 'Weathered');
+    assert.equal(await hash(driver), '#/game');
+    assert.equal((await driver.findElements(By.id('password'))).length, 0);
+    assert.equal(storedToken(home), token);
+  });
+});
