@@ -1,11 +1,77 @@
 #!/usr/bin/env bash
-# Runs every benchmark: each bench/*/run.sh gets the build folder.
+# Runs every benchmark and prints one table: each figure of ours beside its
+# reference measured in the same run, with the ratio (ours ÷ reference).
+#   bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-cd "$(dirname "$0")"
-status=0
-for script in */run.sh; do
-  echo "== ${script%/run.sh}"
-  "./$script" "$build" || { echo "benchmark ${script%/run.sh} failed" >&2; status=1; }
+runs=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+step() { echo "running $1..." >&2; }
+step "start-up";     "$here/startup/run.sh" "$build" "$runs" > "$out/startup" 2>&2
+step "api_request";  "$here/api/run.sh" "$build" > "$out/api" 2>&2
+step "download";     "$here/download/run.sh" "$build" 1024 3 > "$out/download" 2>&2
+step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 2>&2
+if [ -f "$here/world_map/run.sh" ]; then
+  step "world map";  "$here/world_map/run.sh" "$build" > "$out/map" 2>&2 || true
+fi
+
+field() { awk -v key="$2" '$1 == key {print $'"$3"'}' "$out/$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+rows=()
+row() { rows+=("$1|$2|$3|$4|$5"); }  # what | ours | reference name | reference | ratio
+
+paint=$(field startup kelvaro 2); rss=$(field startup kelvaro 3)
+for ref in blank-webkitgtk chromium-app; do
+  ref_paint=$(field startup "$ref" 2); ref_rss=$(field startup "$ref" 3)
+  [ -n "$ref_paint" ] || continue
+  row "start-up to first paint" "$paint ms" "$ref" "$ref_paint ms" "$(ratio "$paint" "$ref_paint")"
+  row "total RSS after start-up" "$((rss / 1024)) MiB" "$ref" "$((ref_rss / 1024)) MiB" "$(ratio "$rss" "$ref_rss")"
 done
-exit $status
+
+strip -o "$out/kelvaro" "$build/host/kelvaro"
+strip -o "$out/blank" "$build/bench/startup/blank_webview"
+exe=$(stat -c %s "$out/kelvaro"); blank=$(stat -c %s "$out/blank")
+row "executable size (stripped)" "$((exe / 1024)) KiB" "blank-webkitgtk" "$((blank / 1024)) KiB" "$(ratio "$exe" "$blank")"
+packed=$(stat -c %s "$build/host/embedded/embedded_blob.bin")
+unpacked=$( (find "$root/ui/dist" "$root/assets/root" "$root/assets/images" -type f -print0 | xargs -0 md5sum \
+  | sort -u -k1,1 | awk '{print $2}' | xargs stat -c %s) | awk '{s += $1} END {print s}')
+row "embedded interface, compressed" "$((packed / 1024)) KiB" "uncompressed" "$((unpacked / 1024)) KiB" "$(ratio "$packed" "$unpacked")"
+
+seq_line=$(grep 'sequential' "$out/api"); fly_line=$(grep 'in flight' "$out/api")
+seq_ours=$(sed -n 's/.*proxy \([0-9.]*\) ms.*/\1/p' <<<"$seq_line"); seq_ref=$(sed -n 's/.*libcurl \([0-9.]*\) ms.*/\1/p' <<<"$seq_line")
+fly_ours=$(sed -n 's/.*proxy \([0-9.]*\) ms.*/\1/p' <<<"$fly_line"); fly_ref=$(sed -n 's/.*libcurl \([0-9.]*\) ms.*/\1/p' <<<"$fly_line")
+row "api_request latency, sequential median" "$seq_ours ms" "direct libcurl" "$seq_ref ms" "$(ratio "$seq_ours" "$seq_ref")"
+row "100 api_request in flight (200 ms answers)" "$fly_ours ms" "direct libcurl" "$fly_ref ms" "$(ratio "$fly_ours" "$fly_ref")"
+
+dl_ours=$(awk '/updater/ {print $2}' "$out/download"); dl_ref=$(awk '/curl -o/ {print $3}' "$out/download")
+growth=$(awk '/RSS growth/ {print $3}' "$out/download")
+row "download 1 GiB, throughput" "$dl_ours MiB/s" "curl -o" "$dl_ref MiB/s" "$(ratio "$dl_ours" "$dl_ref")"
+row "download 1 GiB, RSS growth" "$growth KiB" "file size" "1048576 KiB" "$(ratio "$growth" 1048576)"
+
+rps=$(sed -n 's/.*: \([0-9.]*\) requests\/s.*/\1/p' "$out/server"); failed=$(awk '/failed requests/ {print $3}' "$out/server")
+row "dev server, 32 sessions, requests/s" "$rps ($failed failed)" "-" "-" "-"
+
+if [ -s "$out/map" ]; then
+  full=$(awk '$1 == "full" {print $2}' "$out/map")
+  for kind in walk tick; do
+    value=$(awk -v k="$kind" '$1 == k {print $2}' "$out/map")
+    [ -n "$value" ] || continue
+    label="world map $kind to next frame (zoom 0.5, 300 enemies)"
+    [ "$kind" = walk ] && label="world map walk step to next frame (zoom 0.5)"
+    [ "$kind" = tick ] && label="world map enemy tick to next frame (300)"
+    row "$label" "$value ms" "one 60 Hz frame" "16.7 ms" "$(ratio "$value" 16.7)"
+    row "$label" "$value ms" "redraw all tiles" "$full ms" "$(ratio "$value" "$full")"
+  done
+fi
+
+printf '\nKelvaro benchmarks, %s, %s, %s cores\n\n' "$(date -u +%Y-%m-%d)" "$(uname -m)" "$(nproc)"
+printf '| %-44s | %-18s | %-16s | %-12s | %-5s |\n' "figure" "ours" "reference" "its figure" "ratio"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..18})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..7})"
+for r in "${rows[@]}"; do
+  IFS='|' read -r what ours refname ref ratio <<<"$r"
+  printf '| %-44s | %-18s | %-16s | %-12s | %-5s |\n' "$what" "$ours" "$refname" "$ref" "$ratio"
+done

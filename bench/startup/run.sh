@@ -44,7 +44,7 @@ rss_total_kib() {
   done
   echo "$total"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+median() { sort -n | awk '{a[NR]=$1} END {printf "%d\n", (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 # measure NAME COMMAND...: prints "NAME paint_ms rss_kib" medians.
 measure() {
@@ -88,8 +88,6 @@ else
   echo "(chromium not installed: apt-get install chromium for the browser reference)" >&2
 fi
 
-printf 'start-up (%s runs, medians)       first paint    total RSS\n' "$runs"
-for line in "${results[@]}"; do
-  read -r name paint rss <<<"$line"
-  printf '  %-18s %10s ms %9s MiB\n' "$name" "$paint" "$(( ${rss%.*} / 1024 ))"
-done
+printf "start-up (%s runs, medians)\n" "$runs" >&2
+# One line a program: name, first paint in ms, total RSS in KiB.
+printf '%s\n' "${results[@]}"
