@@ -1,4 +1,4 @@
-import { Castle, type LucideIcon } from 'lucide-react';
+import { Castle, Eye, EyeOff, type LucideIcon } from 'lucide-react';
 import type { InputHTMLAttributes, ReactNode } from 'react';
 
 /** The full-window backdrop of the account pages: gradient and a faint hero picture. */
@@ -94,6 +94,28 @@ export function Field({ id, label, icon: Icon, hint, trailing, ...input }: Field
         </p>
       )}
     </div>
+  );
+}
+
+/** The eye button at the end of a password field that shows or hides what was typed. */
+export function PasswordToggle({
+  shown,
+  onToggle,
+  what,
+}: {
+  shown: boolean;
+  onToggle: () => void;
+  what: string;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label={shown ? `Hide ${what}` : `Show ${what}`}
+      onClick={onToggle}
+      className="text-muted-foreground hover:text-foreground p-1"
+    >
+      {shown ? <EyeOff className="size-4" /> : <Eye className="size-4" />}
+    </button>
   );
 }
 

@@ -1,10 +1,10 @@
-import { ArrowRight, Check, Eye, EyeOff, Loader2, Lock, Mail, User } from 'lucide-react';
+import { ArrowRight, Check, Loader2, Lock, Mail, User } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient } from '../core/apiClient';
 import { Endpoints } from '../core/endpoints';
 import { useAuthStore } from '../core/stores/authStore';
-import { AuthCard, ErrorBox, Field, submitClass } from './AuthShell';
+import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
@@ -68,14 +68,11 @@ export function RegisterScreen() {
 
   const passwordType = showPasswords ? 'text' : 'password';
   const eye = (
-    <button
-      type="button"
-      aria-label={showPasswords ? 'Hide passwords' : 'Show passwords'}
-      onClick={() => setShowPasswords((v) => !v)}
-      className="text-muted-foreground hover:text-foreground p-1"
-    >
-      {showPasswords ? <EyeOff className="size-4" /> : <Eye className="size-4" />}
-    </button>
+    <PasswordToggle
+      shown={showPasswords}
+      onToggle={() => setShowPasswords((v) => !v)}
+      what="passwords"
+    />
   );
 
   return (

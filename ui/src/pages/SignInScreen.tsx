@@ -1,11 +1,11 @@
-import { ArrowRight, Eye, EyeOff, Loader2, Lock, Mail } from 'lucide-react';
+import { ArrowRight, Loader2, Lock, Mail } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient, isAuthFailure } from '../core/apiClient';
 import { Endpoints } from '../core/endpoints';
 import { archetypeChosen } from '../core/sessionCheck';
 import { useAuthStore } from '../core/stores/authStore';
-import { AuthCard, ErrorBox, Field, submitClass } from './AuthShell';
+import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
@@ -56,14 +56,11 @@ export function SignInScreen() {
   }
 
   const eye = (
-    <button
-      type="button"
-      aria-label={showPassword ? 'Hide password' : 'Show password'}
-      onClick={() => setShowPassword((v) => !v)}
-      className="text-muted-foreground hover:text-foreground p-1"
-    >
-      {showPassword ? <EyeOff className="size-4" /> : <Eye className="size-4" />}
-    </button>
+    <PasswordToggle
+      shown={showPassword}
+      onToggle={() => setShowPassword((v) => !v)}
+      what="password"
+    />
   );
 
   return (
