@@ -63,8 +63,13 @@ export async function submitSignIn(driver, email, password) {
  */
 export async function openGameAs(driver, player) {
   await storeSession(driver, player);
-  await go(driver, '/game');
   await driver.navigate().refresh();
+  await driver.wait(
+    until.elementLocated(By.css('#root *')),
+    15000,
+    'no interface after the reload',
+  );
+  await go(driver, '/game');
   await waitForFrame(driver, player.user.username);
 }
 
