@@ -1,0 +1,215 @@
+// A new player's whole first visit on the real window: from the landing page
+// through registration (both local checks and a taken e-mail refused by the
+// server), the archetype choice and the dashboard, a construction and an
+// upgrade in the kingdom, a walk on the world map with keys and by auto-walk,
+// and signing out. The server runs 100 times faster than real time, so the
+// Farm is built in under a second and the Castle's first upgrade takes 1.8 s.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import {
+  PASSWORD,
+  freshHome,
+  keepArtifacts,
+  launchClient,
+  registerPlayer,
+  startDisplay,
+  startServer,
+  waitFor,
+} from './harness.js';
+import {
+  authEntry,
+  byText,
+  click,
+  hash,
+  serverCalls,
+  storedToken,
+  tokenFile,
+  type,
+  waitForFrame,
+  waitForHash,
+} from './ui.js';
+
+const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
+const badgeOf = async (driver, name) =>
+  (await driver.findElement(card(name)).findElement(By.css('span')).getText()).trim();
+
+const position = async (driver) =>
+  (await driver.findElement(By.css('[data-testid="position"]')).getText()).trim();
+
+async function waitForPosition(driver, expected, timeoutMs = 10000) {
+  await waitFor(async () => (await position(driver)) === expected, {
+    timeoutMs,
+    what: `the player at ${expected}`,
+  });
+}
+
+/** Opens a page through the top bar's main navigation. */
+async function navigate(driver, route) {
+  await driver.findElement(By.css(`nav[aria-label="Main"] a[href$="#${route}"]`)).click();
+  await waitForHash(driver, `#${route}`);
+}
+
+describe('new player', () => {
+  let display;
+  let server;
+  let home;
+  let client;
+
+  before(async () => {
+    display = await startDisplay();
+    server = await startServer({ extraArgs: ['--time-scale', '100', '--log-level', 'debug'] });
+  });
+  after(async () => {
+    await server?.stop();
+    server?.remove();
+    display?.stop();
+  });
+  afterEach(async (t) => {
+    if (t.passed === false)
+      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
+    await client?.close();
+    client = undefined;
+    home?.remove();
+  });
+
+  test('registers, chooses an archetype, builds, walks the map and signs out', async () => {
+    const taken = await registerPlayer(server, 'Firstcomer');
+    home = freshHome('newcomer');
+    client = await launchClient({ display, home, args: ['--server-origin', server.origin] });
+    const { driver } = client;
+
+    // Landing page → registration.
+    await driver.wait(until.elementLocated(byText('h1', 'Kelvaro')), 15000);
+    await click(driver, 'a', 'Create Account');
+    await waitForHash(driver, '#/register');
+    await driver.wait(until.elementLocated(byText('h1', 'Create Account')), 15000);
+
+    // The local checks stop the form before anything is sent: the passwords
+    // first (the terms are not accepted yet either), then the terms.
+    const registrations = () =>
+      serverCalls(server).filter((call) => call.startsWith('POST /api/auth/register')).length;
+    const sentBefore = registrations();
+    const alertText = async () => (await driver.findElement(By.css('[role="alert"]'))).getText();
+    await type(driver, 'username', 'Newcomer');
+    await type(driver, 'email', 'newcomer@example.com');
+    await type(driver, 'password', PASSWORD);
+    await type(driver, 'confirmPassword', `${PASSWORD}!`);
+    await click(driver, 'button', 'Create Account');
+    await waitFor(async () => (await alertText()) === 'Passwords do not match', {
+      what: 'the password mismatch message',
+    });
+    await type(driver, 'confirmPassword', PASSWORD);
+    await click(driver, 'button', 'Create Account');
+    await waitFor(async () => (await alertText()) === 'Please agree to the terms and conditions', {
+      what: 'the terms message',
+    });
+    assert.equal(registrations(), sentBefore);
+
+    // A taken e-mail: the server refuses, the page shows why and stays.
+    const terms = await driver.findElement(By.css('[role="checkbox"]'));
+    await terms.click();
+    assert.equal(await terms.getAttribute('aria-checked'), 'true');
+    await type(driver, 'email', taken.user.email);
+    await click(driver, 'button', 'Create Account');
+    await waitFor(async () => /Email already registered/.test(await alertText()), {
+      what: 'the server refusal in the error box',
+    });
+    assert.equal(registrations(), sentBefore + 1);
+    assert.equal(await hash(driver), '#/register');
+    assert.equal(storedToken(home), null);
+
+    // With a free e-mail the account is made: archetype choice → the game.
+    await type(driver, 'email', 'newcomer@example.com');
+    await click(driver, 'button', 'Create Account');
+    await waitForHash(driver, '#/select-archetype');
+    await driver.wait(until.elementLocated(byText('h1', 'Choose Your Path')), 15000);
+    const cards = await driver.wait(until.elementsLocated(By.css('button[aria-pressed]')), 15000);
+    assert.ok(cards.length >= 1);
+    await cards[0].click();
+    await click(driver, 'button', 'Confirm');
+    await waitForHash(driver, '#/game');
+    await waitForFrame(driver, 'Newcomer');
+    await driver.wait(until.elementLocated(byText('h1', 'Welcome back, Newcomer!')), 15000);
+    const gold = () =>
+      driver
+        .findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span'))
+        .getText();
+    await waitFor(async () => (await gold()) === '1.5K', { what: 'the starting gold' });
+    const auth = await authEntry(driver);
+    assert.equal(auth.state.user.username, 'Newcomer');
+    assert.ok(auth.state.user.archetypeId);
+    assert.ok(storedToken(home));
+
+    // Kingdom: build a Farm, then raise the Castle to level 2.
+    await navigate(driver, '/kingdom');
+    await driver.wait(until.elementLocated(byText('h1', "Newcomer's Kingdom")), 15000);
+    await click(driver, 'span', 'Build New');
+    const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await driver
+      .wait(
+        until.elementLocated(
+          By.xpath(`//*[@data-testid='building-type'][.//div[normalize-space()='Farm']]`),
+        ),
+        15000,
+      )
+      .click();
+    await driver.wait(until.stalenessOf(dialog), 15000);
+    await waitFor(async () => (await gold()) === '1.4K', { what: 'the Farm paid for' });
+    await waitFor(async () => (await badgeOf(driver, 'Farm')) === 'Lvl 1', {
+      timeoutMs: 15000,
+      what: 'the Farm built',
+    });
+    await driver.findElement(card('Castle')).click();
+    const details = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await details.findElement(byText('button', 'Upgrade Now')).click();
+    await driver.wait(until.stalenessOf(details), 15000);
+    await waitFor(async () => (await badgeOf(driver, 'Castle')) === 'Lvl 2', {
+      timeoutMs: 15000,
+      what: 'the Castle at level 2',
+    });
+
+    // World map: the hero starts at the spawn point in the city, where every
+    // tile can be walked on and no enemy comes near at first.
+    await navigate(driver, '/map');
+    await driver.wait(until.elementLocated(By.css('[data-testid="position"]')), 20000);
+    await waitForPosition(driver, '250,250');
+    // Keys: lower-case letters move, the same letters in upper case do nothing.
+    await driver.actions().sendKeys('d').perform();
+    await waitForPosition(driver, '251,250');
+    await driver.actions().sendKeys('D', 's').perform();
+    await waitForPosition(driver, '251,251');
+    await driver.actions().sendKeys('a', 'w', 'd').perform();
+    await waitForPosition(driver, '251,250');
+    // The pad walks as the keys do.
+    await driver.findElement(By.css('[aria-label="Move down"]')).click();
+    await waitForPosition(driver, '251,251');
+
+    // Auto-walk to typed coordinates, then back by a double-click on a tile.
+    const arrived = (x, y) =>
+      driver.wait(
+        until.elementLocated(byText('*', `Reached coordinates (${x}, ${y})`)),
+        10000,
+        `no arrival at (${x}, ${y})`,
+      );
+    await driver.findElement(By.css('input[aria-label="X"]')).sendKeys('256');
+    await driver.findElement(By.css('input[aria-label="Y"]')).sendKeys('253');
+    await driver.findElement(By.css('[aria-label="Walk to coordinates"]')).click();
+    await arrived(256, 253);
+    await waitForPosition(driver, '256,253');
+    const tile = await driver.findElement(
+      By.css('[data-testid="map-area"] [data-x="253"][data-y="253"]'),
+    );
+    await driver.actions().doubleClick(tile).perform();
+    await arrived(253, 253);
+    await waitForPosition(driver, '253,253');
+
+    // Sign out from the player menu: "/login", and the stored session is gone.
+    await driver.findElement(By.css('[aria-label="Player menu"]')).click();
+    await click(driver, 'div', 'Logout');
+    await waitForHash(driver, '#/login');
+    await waitFor(() => !existsSync(tokenFile(home)), { what: 'the token file to be removed' });
+    assert.equal((await authEntry(driver)).state.isAuthenticated, false);
+  });
+});
