@@ -7,24 +7,25 @@
 //
 // With KELVARO_E2E_SHOTS=<folder> the test also saves screenshots of the page
 // and of both dialogs there.
-import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import path from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
-import { By, until } from "selenium-webdriver";
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
 import {
+  PASSWORD,
   freshHome,
   keepArtifacts,
   launchClient,
+  registerPlayer,
   startDisplay,
   startServer,
   waitFor,
-} from "./harness.js";
+} from './harness.js';
+import { byText, go, submitSignIn, waitForHash } from './ui.js';
 
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()="${text}"]`);
-const card = (name) =>
-  By.css(`[data-testid="building-card"][aria-label="${name}"]`);
+const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
 
 const shotsDir = process.env.KELVARO_E2E_SHOTS;
 /**
@@ -37,46 +38,16 @@ async function shot(display, name) {
   // let the fade-in and dialog animations settle
   await new Promise((resolve) => setTimeout(resolve, 800));
   execFileSync(
-    "import",
-    [
-      "-display",
-      display.name,
-      "-window",
-      "root",
-      path.join(shotsDir, `${name}.png`),
-    ],
+    'import',
+    ['-display', display.name, '-window', 'root', path.join(shotsDir, `${name}.png`)],
     { timeout: 20000 },
   );
 }
 
-async function register(server, name) {
-  const post = async (route, body, token) => {
-    const answer = await fetch(`${server.origin}${route}`, {
-      method: "POST",
-      headers: {
-        "Content-Type": "application/json",
-        ...(token ? { Authorization: `Bearer ${token}` } : {}),
-      },
-      body: JSON.stringify(body),
-    });
-    const data = await answer.json();
-    assert.ok(answer.ok, `${route}: ${answer.status} ${JSON.stringify(data)}`);
-    return data;
-  };
-  const email = `${name.toLowerCase()}@example.com`;
-  const { token } = await post("/api/auth/register", {
-    username: name,
-    email,
-    password: "correct horse 1",
-  });
-  await post("/api/archetypes/select", { archetypeId: "vanguard" }, token);
-  return { email, password: "correct horse 1" };
-}
-
 async function kingdomOnServer(server, account) {
   const login = await fetch(`${server.origin}/api/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(account),
   }).then((r) => r.json());
   const answer = await fetch(`${server.origin}/api/kingdom`, {
@@ -87,18 +58,12 @@ async function kingdomOnServer(server, account) {
 
 /** The gold amount as the top bar's resource strip shows it. */
 const stripGold = (driver) =>
-  driver
-    .findElement(
-      By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span'),
-    )
-    .getText();
+  driver.findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span')).getText();
 
 const badgeOf = async (driver, name) =>
-  (
-    await driver.findElement(card(name)).findElement(By.css("span")).getText()
-  ).trim();
+  (await driver.findElement(card(name)).findElement(By.css('span')).getText()).trim();
 
-describe("kingdom page", () => {
+describe('kingdom page', () => {
   let display;
   let server;
   let home;
@@ -107,7 +72,7 @@ describe("kingdom page", () => {
   before(async () => {
     display = await startDisplay();
     server = await startServer({
-      extraArgs: ["--time-scale", "20", "--log-level", "debug"],
+      extraArgs: ['--time-scale', '20', '--log-level', 'debug'],
     });
   });
   after(async () => {
@@ -117,150 +82,110 @@ describe("kingdom page", () => {
   });
   afterEach(async (t) => {
     if (t.passed === false)
-      console.log(
-        `artifacts kept in ${await keepArtifacts(t.name, { client, server })}`,
-      );
+      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
     await client?.close();
     client = undefined;
     home?.remove();
   });
 
   test("constructs, upgrades, shows the progress and the new level, and lowers the strip's gold at once", async () => {
-    const account = await register(server, "Builder");
-    home = freshHome("kingdom");
+    const player = await registerPlayer(server, 'Builder');
+    const account = { email: player.user.email, password: PASSWORD };
+    home = freshHome('kingdom');
     client = await launchClient({
       display,
       home,
-      args: ["--server-origin", server.origin],
+      args: ['--server-origin', server.origin],
     });
     const { driver } = client;
 
     // Sign in through the form.
-    await driver.executeScript("location.hash = '#/login'");
-    const email = await driver.wait(
-      until.elementLocated(By.id("email")),
-      15000,
-    );
-    await email.sendKeys(account.email);
-    await driver.findElement(By.id("password")).sendKeys(account.password);
-    await driver.findElement(byText("button", "Sign In")).click();
-    await waitFor(
-      async () =>
-        (await driver.executeScript("return location.hash")) === "#/game",
-      { what: "the dashboard after signing in" },
-    );
+    await go(driver, '/login');
+    await submitSignIn(driver, account.email, account.password);
+    await waitForHash(driver, '#/game');
 
     // Open the kingdom: the server's kingdom, not the stores' initial one.
     await driver.executeScript("location.hash = '#/kingdom'");
-    await driver.wait(
-      until.elementLocated(byText("h1", "Builder's Kingdom")),
-      15000,
-    );
-    const slots = await driver.findElement(byText("span", "1/7 Slots Used"));
+    await driver.wait(until.elementLocated(byText('h1', "Builder's Kingdom")), 15000);
+    const slots = await driver.findElement(byText('span', '1/7 Slots Used'));
     assert.ok(slots);
-    assert.equal(
-      (await driver.findElements(By.css('[data-testid="building-card"]')))
-        .length,
-      1,
-    );
-    assert.equal(
-      (await driver.findElements(byText("span", "Build New"))).length,
-      6,
-    );
-    assert.equal(await badgeOf(driver, "Castle"), "Lvl 1");
-    await waitFor(async () => (await stripGold(driver)) === "1.5K", {
-      what: "the strip to show the starting gold",
+    assert.equal((await driver.findElements(By.css('[data-testid="building-card"]'))).length, 1);
+    assert.equal((await driver.findElements(byText('span', 'Build New'))).length, 6);
+    assert.equal(await badgeOf(driver, 'Castle'), 'Lvl 1');
+    await waitFor(async () => (await stripGold(driver)) === '1.5K', {
+      what: 'the strip to show the starting gold',
     });
-    await shot(display, "kingdom-page");
+    await shot(display, 'kingdom-page');
 
     // Construct a Farm (100 gold) in a free slot.
-    await driver.findElement(byText("span", "Build New")).click();
-    const dialog = await driver.wait(
-      until.elementLocated(By.css('[role="dialog"]')),
-      15000,
-    );
+    await driver.findElement(byText('span', 'Build New')).click();
+    const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
     const farmType = await driver.wait(
       until.elementLocated(
-        By.xpath(
-          `//*[@data-testid='building-type'][.//div[normalize-space()='Farm']]`,
-        ),
+        By.xpath(`//*[@data-testid='building-type'][.//div[normalize-space()='Farm']]`),
       ),
       15000,
     );
-    assert.ok(await dialog.findElement(byText("h2", "Construct New Building")));
-    await shot(display, "construct-dialog");
+    assert.ok(await dialog.findElement(byText('h2', 'Construct New Building')));
+    await shot(display, 'construct-dialog');
     await farmType.click();
     await driver.wait(until.stalenessOf(dialog), 15000);
     // The strip reloads by itself only every 30 s: this is the page's refresh.
-    await waitFor(async () => (await stripGold(driver)) === "1.4K", {
+    await waitFor(async () => (await stripGold(driver)) === '1.4K', {
       timeoutMs: 3000,
-      what: "the strip to show 1400 gold right after the order",
+      what: 'the strip to show 1400 gold right after the order',
     });
-    await driver.findElement(byText("span", "2/7 Slots Used"));
+    await driver.findElement(byText('span', '2/7 Slots Used'));
     // Done after 3 s on the server; the page sees it at a 5 s poll.
-    await waitFor(async () => (await badgeOf(driver, "Farm")) === "Lvl 1", {
+    await waitFor(async () => (await badgeOf(driver, 'Farm')) === 'Lvl 1', {
       timeoutMs: 20000,
-      what: "the new Farm at level 1",
+      what: 'the new Farm at level 1',
     });
 
     // Upgrade the Castle (640 gold) from its details dialog.
-    await driver.findElement(card("Castle")).click();
-    const details = await driver.wait(
-      until.elementLocated(By.css('[role="dialog"]')),
-      15000,
-    );
-    await details.findElement(byText("h3", "Upgrade to Level 2"));
-    await shot(display, "details-dialog");
-    await details.findElement(byText("button", "Upgrade Now")).click();
+    await driver.findElement(card('Castle')).click();
+    const details = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await details.findElement(byText('h3', 'Upgrade to Level 2'));
+    await shot(display, 'details-dialog');
+    await details.findElement(byText('button', 'Upgrade Now')).click();
     await driver.wait(until.stalenessOf(details), 15000);
-    await waitFor(async () => (await stripGold(driver)) === "760", {
+    await waitFor(async () => (await stripGold(driver)) === '760', {
       timeoutMs: 3000,
-      what: "the strip to show 760 gold right after the upgrade order",
+      what: 'the strip to show 760 gold right after the upgrade order',
     });
-    assert.equal(await badgeOf(driver, "Castle"), "Upgrading");
-    await driver
-      .findElement(card("Castle"))
-      .findElement(byText("span", "Upgrading..."));
-    await shot(display, "kingdom-upgrading");
+    assert.equal(await badgeOf(driver, 'Castle'), 'Upgrading');
+    await driver.findElement(card('Castle')).findElement(byText('span', 'Upgrading...'));
+    await shot(display, 'kingdom-upgrading');
 
     // The upgrade takes 9 s on the server; the poll brings the new level.
-    await waitFor(async () => (await badgeOf(driver, "Castle")) === "Lvl 2", {
+    await waitFor(async () => (await badgeOf(driver, 'Castle')) === 'Lvl 2', {
       timeoutMs: 25000,
-      what: "the Castle at level 2",
+      what: 'the Castle at level 2',
     });
-    await driver.findElement(byText("span", "2/9 Slots Used"));
+    await driver.findElement(byText('span', '2/9 Slots Used'));
     const onServer = await kingdomOnServer(server, account);
     assert.equal(onServer.gold, 760);
-    assert.equal(onServer.buildings.find((b) => b.type === "castle").level, 2);
+    assert.equal(onServer.buildings.find((b) => b.type === 'castle').level, 2);
 
     // An order the server refuses: with the Castle at level 2 the Farm may rise
     // to 2 but not to 3. The refusal shows in the message box and the details
     // dialog stays open.
-    await driver.findElement(card("Farm")).click();
-    let farmDetails = await driver.wait(
-      until.elementLocated(By.css('[role="dialog"]')),
-      15000,
-    );
-    await farmDetails.findElement(byText("button", "Upgrade Now")).click();
+    await driver.findElement(card('Farm')).click();
+    let farmDetails = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await farmDetails.findElement(byText('button', 'Upgrade Now')).click();
     await driver.wait(until.stalenessOf(farmDetails), 15000);
-    await waitFor(async () => (await badgeOf(driver, "Farm")) === "Lvl 2", {
+    await waitFor(async () => (await badgeOf(driver, 'Farm')) === 'Lvl 2', {
       timeoutMs: 25000,
-      what: "the Farm at level 2",
+      what: 'the Farm at level 2',
     });
-    await driver.findElement(card("Farm")).click();
-    farmDetails = await driver.wait(
-      until.elementLocated(By.css('[role="dialog"]')),
-      15000,
-    );
-    await farmDetails.findElement(byText("button", "Upgrade Now")).click();
-    const box = await driver.wait(
-      until.elementLocated(By.css('[role="alertdialog"]')),
-      15000,
-    );
+    await driver.findElement(card('Farm')).click();
+    farmDetails = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await farmDetails.findElement(byText('button', 'Upgrade Now')).click();
+    const box = await driver.wait(until.elementLocated(By.css('[role="alertdialog"]')), 15000);
     assert.match(await box.getText(), /Upgrade the Castle first/);
-    await shot(display, "order-refused");
-    await box.findElement(byText("button", "OK")).click();
+    await shot(display, 'order-refused');
+    await box.findElement(byText('button', 'OK')).click();
     await driver.wait(until.stalenessOf(box), 15000);
-    assert.ok(await farmDetails.isDisplayed(), "the details dialog stays open");
+    assert.ok(await farmDetails.isDisplayed(), 'the details dialog stays open');
   });
 });

@@ -3,11 +3,11 @@
 // then close the client and start it again with the same home. The session and
 // the persisted stores come back, the token is carried on the very first call,
 // and the token is never in local storage.
-import assert from "node:assert/strict";
-import { readdirSync, readFileSync, statSync } from "node:fs";
-import path from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
-import { By, until } from "selenium-webdriver";
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { after, afterEach, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
 import {
   freshHome,
   keepArtifacts,
@@ -15,40 +15,17 @@ import {
   startDisplay,
   startServer,
   waitFor,
-} from "./harness.js";
-
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()='${text}']`);
-
-async function click(driver, tag, text) {
-  const element = await driver.wait(
-    until.elementLocated(byText(tag, text)),
-    15000,
-    `no ${tag} "${text}"`,
-  );
-  await element.click();
-}
-
-async function type(driver, id, text) {
-  const input = await driver.wait(
-    until.elementLocated(By.id(id)),
-    15000,
-    `no field ${id}`,
-  );
-  await input.sendKeys(text);
-}
-
-const hash = (driver) => driver.executeScript("return location.hash;");
-
-async function waitForHash(driver, expected) {
-  await waitFor(async () => (await hash(driver)) === expected, {
-    what: `the path ${expected}`,
-  });
-}
-
-const localStorageDump = (driver) =>
-  driver.executeScript(
-    "const o = {}; for (let i = 0; i < localStorage.length; i++) { const k = localStorage.key(i); o[k] = localStorage.getItem(k); } return o;",
-  );
+} from './harness.js';
+import {
+  byText,
+  click,
+  hash,
+  localStorageDump,
+  serverCalls,
+  tokenFile,
+  type,
+  waitForHash,
+} from './ui.js';
 
 /** Every file under `dir` whose contents include `needle`. */
 function filesContaining(dir, needle) {
@@ -57,25 +34,12 @@ function filesContaining(dir, needle) {
     const file = path.join(dir, name);
     const info = statSync(file);
     if (info.isDirectory()) found.push(...filesContaining(file, needle));
-    else if (info.size < 5_000_000 && readFileSync(file).includes(needle))
-      found.push(file);
+    else if (info.size < 5_000_000 && readFileSync(file).includes(needle)) found.push(file);
   }
   return found;
 }
 
-/**
- * The interface's API calls the server has logged, as "METHOD path -> status"
- * (the host's own update checks left out).
- */
-const serverCalls = (server) =>
-  server.output.stderr
-    .split("\n")
-    .map(
-      (line) => line.match(/((?:GET|POST|PUT|DELETE) \/api\/\S+ -> \d+)/)?.[1],
-    )
-    .filter((call) => call && !call.includes(" /api/updates/"));
-
-describe("session across a restart", () => {
+describe('session across a restart', () => {
   let display;
   let server;
   let home;
@@ -83,7 +47,7 @@ describe("session across a restart", () => {
 
   before(async () => {
     display = await startDisplay();
-    server = await startServer({ extraArgs: ["--log-level", "debug"] });
+    server = await startServer({ extraArgs: ['--log-level', 'debug'] });
   });
   after(async () => {
     await server?.stop();
@@ -92,71 +56,57 @@ describe("session across a restart", () => {
   });
   afterEach(async (t) => {
     if (t.passed === false)
-      console.log(
-        `artifacts kept in ${await keepArtifacts(t.name, { client, server })}`,
-      );
+      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
     await client?.close();
     client = undefined;
     home?.remove();
   });
 
-  test("registers, chooses an archetype, signs out and in, and stays signed in after a restart", async () => {
-    home = freshHome("restart");
-    const args = ["--server-origin", server.origin];
+  test('registers, chooses an archetype, signs out and in, and stays signed in after a restart', async () => {
+    home = freshHome('restart');
+    const args = ['--server-origin', server.origin];
     client = await launchClient({ display, home, args });
     let { driver } = client;
 
     // Landing page → registration → archetype choice → the game frame.
-    await driver.wait(until.elementLocated(byText("h1", "Kelvaro")), 15000);
-    await click(driver, "a", "Create Account");
-    await waitForHash(driver, "#/register");
-    await type(driver, "username", "restartHero");
-    await type(driver, "email", "restart@example.com");
-    await type(driver, "password", "correct horse 1");
-    await type(driver, "confirmPassword", "correct horse 1");
+    await driver.wait(until.elementLocated(byText('h1', 'Kelvaro')), 15000);
+    await click(driver, 'a', 'Create Account');
+    await waitForHash(driver, '#/register');
+    await type(driver, 'username', 'restartHero');
+    await type(driver, 'email', 'restart@example.com');
+    await type(driver, 'password', 'correct horse 1');
+    await type(driver, 'confirmPassword', 'correct horse 1');
     await driver.findElement(By.css('[role="checkbox"]')).click();
-    await click(driver, "button", "Create Account");
-    await waitForHash(driver, "#/select-archetype");
-    const cards = await driver.wait(
-      until.elementsLocated(By.css("button[aria-pressed]")),
-      15000,
-    );
+    await click(driver, 'button', 'Create Account');
+    await waitForHash(driver, '#/select-archetype');
+    const cards = await driver.wait(until.elementsLocated(By.css('button[aria-pressed]')), 15000);
     assert.ok(cards.length >= 1);
     await cards[0].click();
-    await click(driver, "button", "Confirm");
-    await waitForHash(driver, "#/game");
-    await driver.wait(
-      until.elementLocated(By.css('[data-testid="resource-bar"]')),
-      15000,
-    );
-    await driver.wait(
-      until.elementLocated(byText("span", "restartHero")),
-      15000,
-    );
+    await click(driver, 'button', 'Confirm');
+    await waitForHash(driver, '#/game');
+    await driver.wait(until.elementLocated(By.css('[data-testid="resource-bar"]')), 15000);
+    await driver.wait(until.elementLocated(byText('span', 'restartHero')), 15000);
 
     // Sign out through the player menu, then sign in again.
     await driver.findElement(By.css('[aria-label="Player menu"]')).click();
-    await click(driver, "div", "Logout");
-    await waitForHash(driver, "#/login");
-    await type(driver, "email", "restart@example.com");
-    await type(driver, "password", "correct horse 1");
-    await click(driver, "button", "Sign In");
-    await waitForHash(driver, "#/game");
+    await click(driver, 'div', 'Logout');
+    await waitForHash(driver, '#/login');
+    await type(driver, 'email', 'restart@example.com');
+    await type(driver, 'password', 'correct horse 1');
+    await click(driver, 'button', 'Sign In');
+    await waitForHash(driver, '#/game');
 
     const before = await localStorageDump(driver);
-    const auth = JSON.parse(before["auth-storage"]);
-    assert.deepEqual(Object.keys(auth), ["state", "version"]);
+    const auth = JSON.parse(before['auth-storage']);
+    assert.deepEqual(Object.keys(auth), ['state', 'version']);
     assert.equal(auth.version, 0);
     assert.equal(auth.state.isAuthenticated, true);
-    assert.equal(auth.state.user.username, "restartHero");
-    assert.equal("token" in auth.state, false);
+    assert.equal(auth.state.user.username, 'restartHero');
+    assert.equal('token' in auth.state, false);
     // The resource strip's refresh has written the server's kingdom into the store.
-    await waitFor(
-      async () => (await localStorageDump(driver))["resources-storage"],
-      {
-        what: "the resource store to be written",
-      },
-    );
+    await waitFor(async () => (await localStorageDump(driver))['resources-storage'], {
+      what: 'the resource store to be written',
+    });
 
     await client.close();
     client = undefined;
@@ -165,37 +115,25 @@ describe("session across a restart", () => {
     const callsBefore = serverCalls(server).length;
     client = await launchClient({ display, home, args });
     driver = client.driver;
-    await driver.get("kelvaro://main/index.html#/game");
+    await driver.get('kelvaro://main/index.html#/game');
     await driver.navigate().refresh();
-    await driver.wait(
-      until.elementLocated(By.css('[data-testid="resource-bar"]')),
-      20000,
-    );
-    await driver.wait(
-      until.elementLocated(byText("span", "restartHero")),
-      15000,
-    );
-    assert.equal(await hash(driver), "#/game");
+    await driver.wait(until.elementLocated(By.css('[data-testid="resource-bar"]')), 20000);
+    await driver.wait(until.elementLocated(byText('span', 'restartHero')), 15000);
+    assert.equal(await hash(driver), '#/game');
 
     // The first call after the restart is the session check, and the server accepted its token.
     const calls = serverCalls(server).slice(callsBefore);
-    assert.equal(calls[0], "GET /api/auth/me -> 200");
+    assert.equal(calls[0], 'GET /api/auth/me -> 200');
 
     const restored = await localStorageDump(driver);
-    assert.equal(restored["auth-storage"], before["auth-storage"]);
-    assert.equal(restored["resources-storage"] !== undefined, true);
+    assert.equal(restored['auth-storage'], before['auth-storage']);
+    assert.equal(restored['resources-storage'] !== undefined, true);
 
     // The token itself is in the host's secret storage, and nowhere in the web data.
     // (No session bus in these tests, so the host keeps it in its private file.)
-    const token = readFileSync(
-      path.join(home.path, ".config", "kelvaro", "session-token"),
-      "utf8",
-    );
+    const token = readFileSync(tokenFile(home), 'utf8');
     assert.ok(token.length >= 16);
     assert.equal(JSON.stringify(restored).includes(token), false);
-    assert.deepEqual(
-      filesContaining(path.join(home.path, ".local", "share"), token),
-      [],
-    );
+    assert.deepEqual(filesContaining(path.join(home.path, '.local', 'share'), token), []);
   });
 });

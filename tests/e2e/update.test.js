@@ -23,13 +23,12 @@ import {
   startServer,
   waitFor,
 } from './harness.js';
+import { byText } from './ui.js';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, 'build');
 const signTool = path.join(buildDir, 'tools/kelvaro-sign');
 const NEW_VERSION = '9.0.0';
-
-const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()='${text}']`);
 
 function run(command, args) {
   const result = spawnSync(command, args, { encoding: 'utf8' });
@@ -168,7 +167,10 @@ describe('self-update', { timeout: 300000 }, () => {
 
     await openReadyPanel(driver);
     await driver.findElement(byText('button', 'Update & Restart')).click();
-    await driver.wait(until.elementLocated(By.xpath("//*[normalize-space()='Installation Failed']")), 15000);
+    await driver.wait(
+      until.elementLocated(By.xpath("//*[normalize-space()='Installation Failed']")),
+      15000,
+    );
     assert.equal(existsSync(record), false);
     assert.equal(existsSync(exitFile), false);
     const ready = await inPage(driver, "() => window.__kelvaro.invoke('is_update_ready')");
@@ -182,7 +184,10 @@ describe('self-update', { timeout: 300000 }, () => {
     await startClient('skip1', player);
     await openReadyPanel(client.driver);
     await client.driver.findElement(byText('button', 'Skip')).click();
-    await client.driver.wait(until.elementLocated(By.xpath("//*[normalize-space()='Update Skipped']")), 10000);
+    await client.driver.wait(
+      until.elementLocated(By.xpath("//*[normalize-space()='Update Skipped']")),
+      10000,
+    );
     await client.close();
 
     await startClient('skip2');
