@@ -1,6 +1,7 @@
 #include "update/updater.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <boost/asio/thread_pool.hpp>
@@ -50,6 +51,9 @@ class TempFolder {
 class RecordingEvents : public bridge::EventSink {
   public:
     void emit(const std::string& event, const Json& payload) noexcept override {
+        if (onEmit) {
+            onEmit(event);
+        }
         std::lock_guard lock(mutex_);
         events_.emplace_back(event, payload);
         changed_.notify_all();
@@ -65,6 +69,9 @@ class RecordingEvents : public bridge::EventSink {
                                [&](const auto& e) { return e.first == event; });
         });
     }
+
+    // Runs on the emitting thread, before the event is recorded.
+    std::function<void(const std::string&)> onEmit;
 
   private:
     mutable std::mutex mutex_;
@@ -273,6 +280,49 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     EXPECT_EQ(done.downloaded, installer.size());
     EXPECT_TRUE(updater->isReady());
     EXPECT_EQ(log("kelvaro-updater-result.log"), "UPDATE FOUND: Server=2.2.0 Current=2.1.0");
+}
+
+// Every descriptor of this process open on a file inside `folder`, with whether
+// it is closed on exec.
+std::vector<bool> descriptorsInto(const fs::path& folder) {
+    std::vector<bool> closeOnExec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (error || target.parent_path() != folder) {
+            continue;
+        }
+        const int flags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+        closeOnExec.push_back(flags >= 0 && (flags & FD_CLOEXEC) != 0);
+    }
+    return closeOnExec;
+}
+
+TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
+    answer("/releases/k.exe", testing::httpResponse(200, "OK", std::string(1 << 20, 'k'),
+                                                    "application/octet-stream"));
+    const fs::path folder = fs::canonical(temp_.path()) / "kelvaro_updates";
+    std::mutex seenMutex;
+    std::vector<bool> seen;
+    events_->onEmit = [&](const std::string& event) {
+        if (event != "download-progress") {
+            return;
+        }
+        const auto found = descriptorsInto(folder);
+        std::lock_guard lock(seenMutex);
+        seen.insert(seen.end(), found.begin(), found.end());
+    };
+    auto updater = makeUpdater(folder);
+    state_->updateInfo->set(
+        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    EXPECT_EQ(updater->downloadCommand(), "Download started");
+    ASSERT_TRUE(events_->waitFor("download-complete"));
+    events_->onEmit = nullptr;
+    std::lock_guard lock(seenMutex);
+    ASSERT_FALSE(seen.empty()) << "the file was not open while the progress was reported";
+    for (const bool closed : seen) {
+        EXPECT_TRUE(closed) << "the download file would be inherited by a started process";
+    }
 }
 
 TEST_F(UpdaterTest, DownloadWithoutDeclaredLengthReportsNoProgress) {

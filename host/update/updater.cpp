@@ -254,7 +254,10 @@ struct Transfer {
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
         recordTotal(total);
-        file = std::fopen(path.c_str(), "wb");
+        // Close-on-exec: a process the client starts meanwhile (the web view's
+        // helpers, another installer) must not keep the installer open for
+        // writing, or starting it later fails with "Text file busy".
+        file = std::fopen(path.c_str(), "wbe");
         if (file == nullptr) {
             failure = "Failed to create file: " + std::string(std::strerror(errno));
             return false;
