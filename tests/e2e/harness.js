@@ -142,10 +142,25 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
     browserName: 'Kelvaro',
     'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
   };
-  const driver = await new Builder()
+  const session = new Builder()
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities(capabilities)
     .build();
+  // The driver waits for the window without a deadline of its own.
+  let timer;
+  const driver = await Promise.race([
+    session,
+    new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error('no session on the client window')), 30000);
+    }),
+  ]).catch(async (error) => {
+    await stopProcess(driverProcess);
+    throw new Error(
+      `${error.message}\n--- WebKitWebDriver stdout:\n${driverProcess.output.stdout}` +
+        `\n--- stderr:\n${driverProcess.output.stderr}`,
+    );
+  });
+  clearTimeout(timer);
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
   return {
     driver,
