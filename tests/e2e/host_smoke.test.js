@@ -118,7 +118,10 @@ describe('host window', () => {
     await client.close();
 
     client = await launchClient({ display, home });
-    assert.equal(await client.driver.executeScript("return localStorage.getItem('kelvaro-e2e');"), 'kept');
+    assert.equal(
+      await client.driver.executeScript("return localStorage.getItem('kelvaro-e2e');"),
+      'kept',
+    );
   });
 
   test('ends with exit code 0 on SIGTERM and refuses bad settings', async () => {
