@@ -7,23 +7,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "temp_folder.hpp"
+
 namespace kelvaro::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing::TempFolder;
 
 // The same round trip for every back-end.
 void expectRoundTrip(SecretStore& store) {

@@ -1,7 +1,7 @@
 #include "update/updater.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <boost/asio/thread_pool.hpp>
@@ -13,6 +13,7 @@
 
 #include "api_loopback_server.hpp"
 #include "platform/process_launcher.hpp"
+#include "temp_folder.hpp"
 #include "update/installer_signature.hpp"
 #include "update/version_compare.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::LoopbackHttpServer;
 using testing::RecordedRequest;
+using testing::TempFolder;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,19 +35,6 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvaro-updater-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // Records emitted events and lets a test wait for one.
 class RecordingEvents : public bridge::EventSink {
@@ -299,8 +288,8 @@ std::vector<bool> descriptorsInto(const fs::path& folder) {
 }
 
 TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
-    answer("/releases/k.exe", testing::httpResponse(200, "OK", std::string(1 << 20, 'k'),
-                                                    "application/octet-stream"));
+    answer("/releases/k.exe",
+           testing::httpResponse(200, "OK", std::string(1 << 20, 'k'), "application/octet-stream"));
     const fs::path folder = fs::canonical(temp_.path()) / "kelvaro_updates";
     std::mutex seenMutex;
     std::vector<bool> seen;
