@@ -145,10 +145,12 @@ export function UpdateNotice({ host }: { host?: UpdateHost }) {
     <button
       type="button"
       onClick={() => void notice.check()}
+      title="Check Update"
       className={`${BUTTON} text-muted-foreground hover:bg-secondary hover:text-foreground font-medium`}
     >
       <RefreshCw className="size-4" aria-hidden />
-      Check Update
+      {/* The top bar is crowded below 1536 px: the icon alone then, the name kept for readers. */}
+      <span className="max-[1535px]:sr-only">Check Update</span>
     </button>
   );
 }
