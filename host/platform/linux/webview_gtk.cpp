@@ -20,17 +20,24 @@ namespace {
 constexpr const char* kScheme = "kelvaro";
 constexpr const char* kHandlerName = "kelvaro";
 
-// Runs `f` on the main thread (at once when already there).
+// Runs `f` on the main thread, always queued. g_main_context_invoke would run
+// it on the calling thread whenever that thread can acquire the main context,
+// as a worker can before the window's loop has started, and GTK and WebKit
+// must only ever be touched from the main thread.
 template <typename F>
 void onMainThread(F f) {
-    auto* task = new F(std::move(f));  // owned by the main loop until it runs
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             (*static_cast<F*>(data))();
             return G_SOURCE_REMOVE;
         },
-        task, [](gpointer data) { delete static_cast<F*>(data); });
+        new F(std::move(f)),  // owned by the source until it has run
+        [](gpointer data) { delete static_cast<F*>(data); });
+    g_source_attach(source, g_main_context_default());
+    g_source_unref(source);
 }
 
 // The page's pending promise for one command. Answered on the main thread;
