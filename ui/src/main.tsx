@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
-import { restoreSession } from './core/session';
+import { App } from './app/App';
+import { restoreSession } from './state/restoreSession';
 import './index.css';
 
 // The persisted stores restore themselves from local storage as they load; the

@@ -1,0 +1,18 @@
+import { HashRouter } from 'react-router';
+import { AppRoutes } from './AppRoutes';
+import { ErrorBoundary } from './ErrorBoundary';
+import { Toaster } from '../shared/Toaster';
+
+/** The root view: the routes inside the error boundary, and the toasts. */
+export function App() {
+  return (
+    <>
+      <ErrorBoundary>
+        <HashRouter>
+          <AppRoutes />
+        </HashRouter>
+      </ErrorBoundary>
+      <Toaster />
+    </>
+  );
+}

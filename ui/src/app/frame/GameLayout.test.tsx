@@ -1,0 +1,124 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useAuthStore } from '../../state/authStore';
+import { useResourceStore } from '../../state/resourceStore';
+import { useUiStore } from '../../state/uiStore';
+import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
+import { GameLayout } from './GameLayout';
+
+vi.mock('../../shared/toaster', () => ({ success: vi.fn(), error: vi.fn(), toast: vi.fn() }));
+
+function Where() {
+  return <output data-testid="path">{useLocation().pathname}</output>;
+}
+
+function showFrame(path = '/game') {
+  render(
+    <MemoryRouter initialEntries={[path]}>
+      <Routes>
+        <Route path="*" element={<GameLayout>page</GameLayout>} />
+      </Routes>
+      <Where />
+    </MemoryRouter>,
+  );
+}
+
+/** Radix menus open on pointer down. */
+function openUserMenu() {
+  const trigger = screen.getByLabelText('Player menu');
+  fireEvent.pointerDown(trigger, { button: 0, ctrlKey: false, pointerType: 'mouse' });
+}
+
+function choose(item: string) {
+  openUserMenu();
+  fireEvent.click(screen.getByRole('menuitem', { name: item }));
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/kingdom': ok({ kingdom: { gold: 2500000, wood: 1500, gold_per_hour: 1000 } }),
+    }),
+  });
+  useAuthStore.setState({
+    token: 't',
+    user: { id: 1, username: 'zed', email: 'z@example.com', vipLevel: 0 },
+    isAuthenticated: true,
+  });
+  useUiStore.setState({ mobileMenuOpen: false });
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('game frame', () => {
+  it('shows the live resource strip from the kingdom answer', async () => {
+    showFrame();
+    const bar = screen.getByTestId('resource-bar');
+    await waitFor(() => expect(bar.textContent).toContain('2.5M'));
+    expect(bar.textContent).toContain('(+1.0K/h)');
+    expect(bar.textContent).toContain('1.5K');
+    expect(screen.getByTitle('Kelvaro Coins')).toBeTruthy();
+  });
+
+  it('highlights the current entry and shows the player badge', () => {
+    showFrame('/kingdom');
+    expect(screen.getByRole('link', { name: 'Kingdom' }).getAttribute('aria-current')).toBe('page');
+    expect(screen.getByRole('link', { name: 'Map' }).getAttribute('aria-current')).toBeNull();
+    expect(screen.getByLabelText('Player menu').textContent).toContain('Z');
+  });
+
+  it('opens and closes the help guide with the Help item, keeping the chosen section', async () => {
+    showFrame();
+    choose('Help');
+    await screen.findByText('Help & Guide');
+    fireEvent.click(screen.getByRole('button', { name: /Combat System/ }));
+    expect(screen.getByTestId('help-content').textContent).toContain('How Combat Works');
+
+    // The veil does not close it.
+    const veil = document.querySelector('[data-state="open"].fixed.inset-0');
+    expect(veil).not.toBeNull();
+    fireEvent.pointerDown(veil as Element);
+    fireEvent.click(veil as Element);
+    expect(screen.getByText('Help & Guide')).toBeTruthy();
+
+    choose('Help');
+    await waitFor(() => expect(screen.queryByText('Help & Guide')).toBeNull());
+    fireEvent.click(screen.getByTitle('Help'));
+    await screen.findByText('Help & Guide');
+    expect(screen.getByTestId('help-content').textContent).toContain('How Combat Works');
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    await waitFor(() => expect(screen.queryByText('Help & Guide')).toBeNull());
+  });
+
+  it('signs out from the menu, keeping the other stored entries', async () => {
+    showFrame();
+    await waitFor(() => expect(useResourceStore.getState().resources.gold).toBe(2500000));
+    choose('Logout');
+    await waitFor(() => expect(screen.getByTestId('path').textContent).toBe('/login'));
+    expect(useAuthStore.getState().isAuthenticated).toBe(false);
+    expect(localStorage.getItem('resources-storage')).toContain('2500000');
+  });
+
+  it('shows the settings notice as a success toast', async () => {
+    const toaster = await import('../../shared/toaster');
+    showFrame();
+    choose('Settings');
+    expect(toaster.success).toHaveBeenCalledWith('Settings', {
+      description: 'Settings page coming soon!',
+    });
+  });
+
+  it('lists Alliance twice in the narrow-window menu, and either entry closes it', () => {
+    showFrame();
+    fireEvent.click(screen.getByLabelText('Open menu'));
+    const menu = screen.getByRole('navigation', { name: 'Menu' });
+    const alliance = Array.from(menu.querySelectorAll('button')).filter(
+      (b) => b.textContent === 'Alliance',
+    );
+    expect(alliance).toHaveLength(2);
+    act(() => alliance[1]?.click());
+    expect(useUiStore.getState().mobileMenuOpen).toBe(false);
+    expect(screen.getByTestId('path').textContent).toBe('/alliance');
+  });
+});

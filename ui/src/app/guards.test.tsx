@@ -1,0 +1,196 @@
+import { act, render, screen, waitFor } from '@testing-library/react';
+import { useState } from 'react';
+import { Link, MemoryRouter, useLocation } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../test/fakeHost';
+import { AppRoutes } from './AppRoutes';
+import { apiClient } from '../host/apiClient';
+import {
+  archetypeGuardView,
+  playRedirectView,
+  sessionGuardView,
+  type GuardState,
+} from './sessionCheck';
+import { useAuthStore } from '../state/authStore';
+
+const user = { id: 1, username: 'aria', email: 'aria@example.com', vipLevel: 0 };
+
+describe('guard decisions', () => {
+  const base: GuardState = { isAuthenticated: true, checking: false };
+  it.each<[string, Partial<GuardState>, string, string, string]>([
+    ['signed out', { isAuthenticated: false }, 'login', 'login', 'login'],
+    [
+      'signed out while checking',
+      { isAuthenticated: false, checking: true },
+      'login',
+      'login',
+      'loading',
+    ],
+    ['checking', { checking: true }, 'loading', 'loading', 'loading'],
+    ['session refused', { sessionValid: false }, 'login', 'login', 'select-archetype'],
+    ['with archetype', { sessionValid: true, hasArchetype: true }, 'frame', 'game', 'game'],
+    [
+      'without archetype',
+      { sessionValid: true, hasArchetype: false },
+      'select-archetype',
+      'page',
+      'select-archetype',
+    ],
+  ])('%s', (_name, state, session, archetype, play) => {
+    const s = { ...base, ...state };
+    expect([sessionGuardView(s), archetypeGuardView(s), playRedirectView(s)]).toEqual([
+      session,
+      archetype,
+      play,
+    ]);
+  });
+});
+
+function Where() {
+  return <output data-testid="path">{useLocation().pathname}</output>;
+}
+
+/** Moves to another path from outside the routes, as a link in the page would. */
+function Mover() {
+  const [to, setTo] = useState('/');
+  return (
+    <>
+      <input aria-label="to" value={to} onChange={(e) => setTo(e.target.value)} />
+      <Link to={to}>go</Link>
+    </>
+  );
+}
+
+function show(path: string) {
+  render(
+    <MemoryRouter initialEntries={[path]}>
+      <AppRoutes />
+      <Where />
+      <Mover />
+    </MemoryRouter>,
+  );
+}
+
+const path = () => screen.getByTestId('path').textContent;
+
+async function go(to: string) {
+  const { fireEvent } = await import('@testing-library/react');
+  fireEvent.change(screen.getByLabelText('to'), { target: { value: to } });
+  fireEvent.click(screen.getByText('go'));
+}
+
+let host: FakeHost;
+const signIn = () => {
+  useAuthStore.setState({ token: 'tok', user, isAuthenticated: true });
+  host.secret.token = 'tok';
+  apiClient.setToken('tok');
+};
+const meCalls = () => host.apiCalls().filter(([, e]) => e === '/api/auth/me').length;
+
+beforeEach(() => {
+  localStorage.clear();
+  host = installFakeHost();
+  useAuthStore.setState({ token: null, user: null, isAuthenticated: false });
+  apiClient.setToken(null);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('routes and guards', () => {
+  it('sends a signed-out player from a game page to /login without a server call', async () => {
+    show('/game');
+    await waitFor(() => expect(path()).toBe('/login'));
+    expect(host.apiCalls()).toEqual([]);
+  });
+
+  it.each(['/dashboard', '/forgot-password', '/nowhere/at/all'])(
+    'replaces unknown %s with /login',
+    async (p) => {
+      show(p);
+      await waitFor(() => expect(path()).toBe('/login'));
+    },
+  );
+
+  it('signs out and clears the stored session when the server refuses the token', async () => {
+    signIn();
+    host.handlers.api_request = apiRoutes({
+      'GET /api/auth/me': fail('HTTP 401 Unauthorized: {}'),
+    });
+    show('/game');
+    await waitFor(() => expect(path()).toBe('/login'));
+    expect(useAuthStore.getState()).toMatchObject({
+      token: null,
+      user: null,
+      isAuthenticated: false,
+    });
+    await waitFor(() => expect(host.secret.token).toBeNull());
+  });
+
+  it('keeps the stored session when the server cannot be reached', async () => {
+    signIn();
+    host.handlers.api_request = () => {
+      throw new Error('Request error: could not connect');
+    };
+    show('/game');
+    await waitFor(() => expect(path()).toBe('/login'));
+    expect(useAuthStore.getState()).toMatchObject({ token: 'tok', user, isAuthenticated: true });
+    expect(host.secret.token).toBe('tok');
+  });
+
+  it.each([
+    ['/kingdom', null, '/select-archetype'],
+    ['/select-archetype', { id: 'vanguard' }, '/game'],
+    ['/play', { id: 'vanguard' }, '/game'],
+    ['/play', null, '/select-archetype'],
+  ])('routes a signed-in player from %s (archetype %o) to %s', async (from, archetype, to) => {
+    signIn();
+    host.handlers.api_request = apiRoutes({
+      'GET /api/auth/me': ok({ user }),
+      'GET /api/archetypes/my/archetype': ok({ archetype }),
+      'GET /api/archetypes': ok({ archetypes: [] }),
+      'GET /api/kingdom': ok({}),
+    });
+    show(from);
+    await waitFor(() => expect(path()).toBe(to));
+  });
+
+  it('sends /play to /login when signed out', async () => {
+    show('/play');
+    await waitFor(() => expect(path()).toBe('/login'));
+  });
+
+  it('keeps one check and one frame across game pages, and checks again after leaving', async () => {
+    signIn();
+    host.handlers.api_request = apiRoutes({
+      'GET /api/auth/me': ok({ user }),
+      'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
+      'GET /api/kingdom': ok({}),
+    });
+    show('/leaderboard');
+    const bar = await screen.findByRole('banner');
+    await go('/profile');
+    await waitFor(() => expect(path()).toBe('/profile'));
+    expect(screen.getByRole('banner')).toBe(bar);
+    expect(meCalls()).toBe(1);
+
+    await go('/terms');
+    await screen.findByRole('heading', { name: 'Terms of Service' });
+    expect(screen.queryByRole('banner')).toBeNull();
+    await go('/leaderboard');
+    await screen.findByRole('banner');
+    expect(meCalls()).toBe(2);
+  });
+
+  it('redirects a shown game page to /login at once on sign-out', async () => {
+    signIn();
+    host.handlers.api_request = apiRoutes({
+      'GET /api/auth/me': ok({ user }),
+      'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
+      'GET /api/kingdom': ok({}),
+    });
+    show('/leaderboard');
+    await screen.findByRole('banner');
+    act(() => useAuthStore.getState().logout());
+    await waitFor(() => expect(path()).toBe('/login'));
+  });
+});

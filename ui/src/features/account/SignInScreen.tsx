@@ -1,0 +1,122 @@
+import { ArrowRight, Loader2, Lock, Mail } from 'lucide-react';
+import { useState, type FormEvent } from 'react';
+import { Link, useNavigate } from 'react-router';
+import { apiClient, isAuthFailure } from '../../host/apiClient';
+import { Endpoints } from '../../host/endpoints';
+import { archetypeChosen } from '../../app/sessionCheck';
+import { useAuthStore } from '../../state/authStore';
+import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
+import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';
+import { emailHint } from './emailCheck';
+
+export function SignInScreen() {
+  const navigate = useNavigate();
+  const setAuth = useAuthStore((s) => s.setAuth);
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [showPassword, setShowPassword] = useState(false);
+  const [submitting, setSubmitting] = useState(false);
+  const [error, setError] = useState('');
+  const [emailError, setEmailError] = useState('');
+
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    if (submitting) return;
+    const hint = emailHint(email);
+    setEmailError(hint);
+    if (hint) return;
+
+    setError('');
+    setSubmitting(true);
+    try {
+      let session;
+      try {
+        const answer = await apiClient.post<AuthAnswer>(Endpoints.auth.login, { email, password });
+        session = sessionFrom(answer, (u) => (typeof u.vip_tier === 'number' ? u.vip_tier : 0));
+      } catch (failure) {
+        setError(messageOr(failure, 'Login failed. Please check your credentials.'));
+        return;
+      }
+      apiClient.setToken(session.token);
+      setAuth(session.token, session.user);
+
+      let target = '/select-archetype';
+      try {
+        if (archetypeChosen(await apiClient.get(Endpoints.archetypes.my))) target = '/game';
+      } catch (failure) {
+        if (isAuthFailure(failure)) {
+          setError('Session expired. Please login again.');
+          return;
+        }
+      }
+      navigate(target);
+    } finally {
+      setSubmitting(false);
+    }
+  }
+
+  const eye = (
+    <PasswordToggle
+      shown={showPassword}
+      onToggle={() => setShowPassword((v) => !v)}
+      what="password"
+    />
+  );
+
+  return (
+    <AuthCard title="Welcome Back" subtitle="Sign in to continue your adventure">
+      <form onSubmit={submit} noValidate>
+        <ErrorBox message={error} />
+        <Field
+          id="email"
+          label="Email"
+          icon={Mail}
+          type="email"
+          autoComplete="email"
+          placeholder="Enter your email"
+          value={email}
+          hint={emailError}
+          onChange={(e) => {
+            setEmail(e.target.value);
+            setEmailError('');
+          }}
+        />
+        <Field
+          id="password"
+          label="Password"
+          icon={Lock}
+          type={showPassword ? 'text' : 'password'}
+          autoComplete="current-password"
+          placeholder="Enter your password"
+          value={password}
+          onChange={(e) => setPassword(e.target.value)}
+          trailing={eye}
+        />
+        <div className="mb-5 flex items-center justify-between text-sm">
+          <label className="text-muted-foreground flex items-center gap-2">
+            <input type="checkbox" className="accent-primary size-4" />
+            Remember me
+          </label>
+          <Link to="/forgot-password" className="text-primary hover:underline">
+            Forgot password?
+          </Link>
+        </div>
+        <button type="submit" disabled={submitting} className={submitClass}>
+          {submitting ? (
+            <Loader2 className="size-5 animate-spin" aria-label="Signing in" />
+          ) : (
+            <>
+              Sign In <ArrowRight className="size-4" aria-hidden />
+            </>
+          )}
+        </button>
+        <p className="text-muted-foreground mt-5 text-center text-sm">
+          Don&apos;t have an account?{' '}
+          <Link to="/register" className="text-primary font-medium hover:underline">
+            Register
+          </Link>
+        </p>
+      </form>
+    </AuthCard>
+  );
+}

@@ -1,0 +1,194 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { TrendingUp } from 'lucide-react';
+import { MemoryRouter } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { initialResourceFields, useResourceStore } from '../../state/resourceStore';
+import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { ResourceCard } from './ResourceCard';
+import { rateText, storageFill, storageLimit } from './resourceCard';
+import { ResourcesPanel } from './ResourcesPanel';
+import { StatisticsPanel } from './StatisticsPanel';
+
+beforeEach(() => {
+  useResourceStore.setState(initialResourceFields());
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('resource card', () => {
+  it.each([
+    [45000, storageLimit(0), 90],
+    [45000, storageLimit(undefined), 90],
+    [60000, 50000, 100],
+    [1, 3, 33],
+    [500, 0, 0],
+  ])('%i of %i is %i %% full', (amount, limit, fill) => {
+    expect(storageFill(amount, limit)).toBe(fill);
+  });
+
+  it.each([
+    [0, null],
+    [120, '+120/h'],
+    [1500, '+1.5K/h'],
+    [-5, '-5/h'],
+  ])('a production of %i reads %j', (production, text) => {
+    expect(rateText(production)).toBe(text);
+  });
+
+  it('turns red when nearly full and for a falling rate', () => {
+    render(
+      <ResourceCard
+        icon={TrendingUp}
+        label="Wood"
+        text="text-res-wood"
+        colorVar="--res-wood"
+        amount={45000}
+        production={-5}
+        limit={50000}
+        total={1200}
+      />,
+    );
+    expect(screen.getByTestId('fill')).toHaveProperty('textContent', '90%');
+    expect(screen.getByTestId('fill').className).toContain('text-red-500');
+    expect(screen.getByTestId('fill-bar').className).toContain('bg-red-500');
+    const rate = screen.getByTestId('rate');
+    expect(rate.textContent).toBe('-5/h');
+    expect(rate.className).toContain('text-red-500');
+    expect(screen.getByText('Max: 50.0K · Total Collected: 1.2K')).toBeTruthy();
+  });
+});
+
+describe('resources panel', () => {
+  const kingdom = {
+    kingdom: {
+      gold: 1200,
+      wood: 800,
+      stone: 0,
+      food: 10,
+      iron: 5,
+      mana: 3,
+      gold_per_hour: 60,
+      wood_per_hour: 0,
+      max_storage: {
+        gold: 15000,
+        wood: 15000,
+        stone: 15000,
+        food: 15000,
+        iron: 15000,
+        mana: 15000,
+      },
+    },
+  };
+
+  it('loads the kingdom into the store, keeping gems, and falls back to 50000 without limits', async () => {
+    useResourceStore.setState({ resources: { ...initialResourceFields().resources, gems: 77 } });
+    installFakeHost({ api_request: apiRoutes({ 'GET /api/kingdom': ok(kingdom) }) });
+    render(<ResourcesPanel />);
+    await screen.findByText('1.2K');
+    const s = useResourceStore.getState();
+    expect(s.resources).toMatchObject({ gold: 1200, wood: 800, gems: 77 });
+    expect(s.production.gold).toBe(60);
+    expect(s.maxStorage.gold).toBe(15000);
+    expect(s.totalCollected.gold).toBe(0);
+
+    cleanup();
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/kingdom': ok({ kingdom: { ...kingdom.kingdom, max_storage: undefined } }),
+      }),
+    });
+    render(<ResourcesPanel />);
+    await act(async () => undefined);
+    expect(useResourceStore.getState().maxStorage.iron).toBe(50000);
+  });
+
+  it('leaves the store alone when the kingdom cannot be loaded', async () => {
+    installFakeHost({ api_request: apiRoutes({ 'GET /api/kingdom': ok({ nothing: true }) }) });
+    const before = useResourceStore.getState().resources;
+    render(<ResourcesPanel />);
+    await act(async () => undefined);
+    expect(useResourceStore.getState().resources).toBe(before);
+    expect(console.error).toHaveBeenCalledWith(
+      'Failed to load kingdom resources',
+      expect.anything(),
+    );
+  });
+
+  it('collects: overlays the sent amounts, lists non-zero gains for 5 s, records the time', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/kingdom': fail('HTTP 500'),
+        'POST /api/kingdom/collect': ok({
+          resources: { gold: 320 },
+          collected: { gold: 120, wood: 0 },
+        }),
+      }),
+    });
+    useResourceStore.setState({ resources: { ...initialResourceFields().resources, wood: 40 } });
+    render(<ResourcesPanel />);
+    fireEvent.click(screen.getByRole('button', { name: 'Collect' }));
+    const box = await screen.findByRole('status');
+    expect(within(box).getByText('Resources Collected!')).toBeTruthy();
+    expect(
+      within(box)
+        .getAllByRole('listitem')
+        .map((li) => li.textContent),
+    ).toEqual(['+120 Kelvaro Coins']);
+    expect(useResourceStore.getState().resources).toMatchObject({ gold: 320, wood: 40 });
+    expect(screen.getByText(/^Last collected: /)).toBeTruthy();
+    await act(async () => vi.advanceTimersByTime(5000));
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+});
+
+describe('statistics', () => {
+  const values = () => screen.getAllByTestId('stat-tile').map((t) => t.textContent);
+
+  it('shows the defaults when either request fails', async () => {
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/exp/stats': fail('HTTP 500'),
+        'GET /api/kingdom': ok({ kingdom: { level: 4 } }),
+      }),
+    });
+    render(<StatisticsPanel />);
+    expect(screen.getAllByTestId('stat-placeholder')).toHaveLength(4);
+    await screen.findAllByTestId('stat-tile');
+    expect(values()).toEqual([
+      'Total Power0+0',
+      'Kingdom Level1Active',
+      'Victories0+0',
+      'Level10 XP',
+    ]);
+  });
+
+  it('uses both answers when both arrive', async () => {
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/exp/stats': ok({
+          level: 7,
+          exp: 2500,
+          totalStats: { power: 1530, victories: 3 },
+        }),
+        'GET /api/kingdom': ok({ kingdom: { level: 4 } }),
+      }),
+    });
+    render(
+      <MemoryRouter>
+        <StatisticsPanel />
+      </MemoryRouter>,
+    );
+    await screen.findAllByTestId('stat-tile');
+    expect(values()).toEqual([
+      'Total Power1.5K+76',
+      'Kingdom Level4Active',
+      'Victories3+3',
+      'Level72.5K XP',
+    ]);
+  });
+});

@@ -1,0 +1,149 @@
+import { describe, expect, it } from 'vitest';
+import type { Resources } from '../../state/resourceStore';
+import {
+  canAfford,
+  formatBuildTime,
+  freeSlots,
+  mapBuilding,
+  minutesAndSeconds,
+  orderFailureText,
+  type CheckedCost,
+} from './kingdomModel';
+
+const serverBuilding = {
+  id: 7,
+  type: 'farm',
+  name: 'Farm',
+  level: 2,
+  maxLevel: 15,
+  image: '/images/building-farm.jpg',
+  description: 'Grows food',
+  effects: [{ type: 'production', value: '+240/h Food' }],
+  isUpgrading: true,
+  upgradeProgress: 40,
+  upgradeCost: { gold: 256, wood: 410, stone: 100 },
+  upgradeTime: 90,
+};
+
+describe('mapBuilding', () => {
+  it('copies the record and completes the cost: missing iron and food, mana, gems are 0', () => {
+    expect(mapBuilding(serverBuilding)).toEqual({
+      id: '7',
+      type: 'farm',
+      name: 'Farm',
+      level: 2,
+      maxLevel: 15,
+      image: '/images/building-farm.jpg',
+      effects: [{ type: 'production', value: '+240/h Food' }],
+      isUpgrading: true,
+      upgradeProgress: 40,
+      upgradeCost: { gold: 256, wood: 410, stone: 100, iron: 0, food: 0, mana: 0, gems: 0 },
+      upgradeTime: 90,
+    });
+  });
+
+  it('keeps a given iron amount', () => {
+    const b = mapBuilding({
+      ...serverBuilding,
+      upgradeCost: { gold: 1, wood: 2, stone: 3, iron: 4 },
+    });
+    expect(b.upgradeCost?.iron).toBe(4);
+  });
+
+  it('leaves cost and time absent when the server sent none (building at its cap)', () => {
+    const atCap: Record<string, unknown> = { ...serverBuilding, level: 15, isUpgrading: false };
+    delete atCap.upgradeCost;
+    delete atCap.upgradeTime;
+    const b = mapBuilding(atCap);
+    expect('upgradeCost' in b).toBe(false);
+    expect('upgradeTime' in b).toBe(false);
+    expect(b.isUpgrading).toBe(false);
+  });
+});
+
+describe('canAfford', () => {
+  const held: Resources = { gold: 100, wood: 50, stone: 20, food: 0, iron: 5, mana: 0, gems: 0 };
+  const cost = (c: Partial<CheckedCost>): CheckedCost => ({ gold: 0, wood: 0, stone: 0, ...c });
+
+  it.each<[string, CheckedCost | undefined, boolean]>([
+    ['exact amounts', cost({ gold: 100, wood: 50, stone: 20, iron: 5 }), true],
+    ['one gold short', cost({ gold: 101 }), false],
+    ['one wood short', cost({ wood: 51 }), false],
+    ['one stone short', cost({ stone: 21 }), false],
+    ['one iron short', cost({ iron: 6 }), false],
+    ['iron 0 is ignored', cost({ gold: 1, iron: 0 }), true],
+    ['iron absent is ignored', cost({ gold: 1 }), true],
+    ['no cost at all', undefined, false],
+  ])('%s', (_name, c, expected) => {
+    expect(canAfford(c, held)).toBe(expected);
+  });
+
+  it('never compares food, mana or gems', () => {
+    const poor: Resources = { gold: 10, wood: 10, stone: 10, food: 0, iron: 0, mana: 0, gems: 0 };
+    const c = { gold: 10, wood: 10, stone: 10, iron: 0, food: 99, mana: 99, gems: 99 };
+    expect(canAfford(c, poor)).toBe(true);
+  });
+
+  it('treats iron as absent-or-zero only: iron asked with none held is not affordable', () => {
+    const noIron: Resources = { ...held, iron: 0 };
+    expect(canAfford(cost({ iron: 1 }), noIron)).toBe(false);
+  });
+});
+
+describe('freeSlots', () => {
+  it.each([
+    [6, 4, 2],
+    [6, 6, 0],
+    [3, 5, 0],
+    [0, 1, 0],
+  ])('%i slots with %i buildings leave %i', (maxBuildings, count, expected) => {
+    const buildings = Array.from({ length: count }, (_, i) =>
+      mapBuilding({ ...serverBuilding, id: i }),
+    );
+    expect(freeSlots({ maxBuildings, buildings })).toBe(expected);
+  });
+});
+
+describe('durations', () => {
+  it.each([
+    [0, '0s'],
+    [45, '45s'],
+    [59, '59s'],
+    [60, '1m 0s'],
+    [90, '1m 30s'],
+    [3600, '60m 0s'],
+    [7325, '122m 5s'],
+  ])('build time %i s reads %s', (seconds, text) => {
+    expect(formatBuildTime(seconds)).toBe(text);
+  });
+
+  it('upgrade times always read in minutes and seconds', () => {
+    expect(minutesAndSeconds(45)).toBe('0m 45s');
+    expect(minutesAndSeconds(5400)).toBe('90m 0s');
+  });
+});
+
+describe('orderFailureText', () => {
+  it.each<[string, unknown, string]>([
+    [
+      "the server's error text",
+      new Error('HTTP 400 Bad Request: {"error":"Upgrade the Castle first."}'),
+      'Upgrade the Castle first.',
+    ],
+    ['a message that is no HTTP failure, whole', new Error('Request failed'), 'Request failed'],
+    [
+      'a body that is not JSON, whole',
+      new Error('HTTP 502 Bad Gateway: <html>'),
+      'HTTP 502 Bad Gateway: <html>',
+    ],
+    [
+      'a JSON body without an error text, whole',
+      new Error('HTTP 500: {"detail":1}'),
+      'HTTP 500: {"detail":1}',
+    ],
+    ['an empty message: the fallback', new Error(''), 'Failed to build'],
+    ['no error object: the fallback', 'boom', 'Failed to build'],
+  ])('%s', (_name, error, text) => {
+    expect(orderFailureText(error, 'Failed to build')).toBe(text);
+  });
+});

@@ -1,0 +1,140 @@
+// The kingdom page's view of buildings and costs, and the few rules it applies
+// itself: affordability, free slots, and how durations read. Everything else
+// (costs, times, caps, progress) is what the server last reported.
+
+import type { Building, BuildingEffect, Kingdom } from '../../state/kingdomStore';
+import type { Resources } from '../../state/resourceStore';
+
+/** The cost of a next level as the kingdom store holds it. */
+export interface ResourceCost {
+  gold: number;
+  wood: number;
+  stone: number;
+  iron: number;
+  food: number;
+  mana: number;
+  gems: number;
+}
+
+/** A building as the server reports it, with its upgrade state. */
+export interface KingdomBuilding extends Building {
+  isUpgrading?: boolean;
+  upgradeProgress?: number;
+  upgradeCost?: ResourceCost;
+  upgradeTime?: number;
+}
+
+/** A constructible type as listed by the server; `iron` may be absent. */
+export interface BuildingType {
+  type: string;
+  name: string;
+  image: string;
+  effects: BuildingEffect[];
+  cost: { gold: number; wood: number; stone: number; iron?: number };
+  buildTime: number;
+}
+
+/** The members of a cost that the affordability rule compares. */
+export type CheckedCost = Pick<ResourceCost, 'gold' | 'wood' | 'stone'> & { iron?: number };
+
+/** The four resources a cost can ask for, in display order. */
+export const costKeys = ['gold', 'wood', 'stone', 'iron'] as const;
+export type CostKey = (typeof costKeys)[number];
+
+type ServerRecord = Record<string, unknown>;
+
+const amount = (value: unknown): number => (typeof value === 'number' ? value : 0);
+
+function mapCost(cost: unknown): ResourceCost | undefined {
+  if (cost === undefined || cost === null) return undefined;
+  const c = cost as ServerRecord;
+  return {
+    gold: c.gold as number,
+    wood: c.wood as number,
+    stone: c.stone as number,
+    iron: amount(c.iron),
+    food: 0,
+    mana: 0,
+    gems: 0,
+  };
+}
+
+/** One server building record as a store entry: fields copied, the cost completed. */
+export function mapBuilding(record: ServerRecord): KingdomBuilding {
+  const building: KingdomBuilding = {
+    id: String(record.id),
+    type: record.type as string,
+    name: record.name as string,
+    level: record.level as number,
+    maxLevel: record.maxLevel as number,
+    image: record.image as string,
+    effects: Array.isArray(record.effects) ? (record.effects as BuildingEffect[]) : [],
+    isUpgrading: record.isUpgrading === true,
+    upgradeProgress: record.upgradeProgress as number | undefined,
+  };
+  const cost = mapCost(record.upgradeCost);
+  if (cost) building.upgradeCost = cost;
+  if (record.upgradeTime !== undefined && record.upgradeTime !== null) {
+    building.upgradeTime = record.upgradeTime as number;
+  }
+  return building;
+}
+
+/** Whether the player holds at least the cost of one resource; no iron asked is always met. */
+export function holdsEnough(key: CostKey, cost: CheckedCost, resources: Resources): boolean {
+  const need = cost[key];
+  if (key === 'iron' && !need) return true;
+  return resources[key] >= (need as number);
+}
+
+/** Gold, wood, stone and (when asked) iron all held; food, mana and gems never count. */
+export function canAfford(cost: CheckedCost | undefined, resources: Resources): boolean {
+  if (!cost) return false;
+  return costKeys.every((key) => holdsEnough(key, cost, resources));
+}
+
+/** Slots left for new buildings, never below zero. */
+export function freeSlots(kingdom: Pick<Kingdom, 'maxBuildings' | 'buildings'>): number {
+  return Math.max(0, kingdom.maxBuildings - kingdom.buildings.length);
+}
+
+/** A building can be upgraded while below its cap and not already upgrading. */
+export function canUpgrade(building: KingdomBuilding): boolean {
+  return building.level < building.maxLevel && !building.isUpgrading;
+}
+
+export function anyUpgrading(buildings: readonly Building[]): boolean {
+  return buildings.some((b) => (b as KingdomBuilding).isUpgrading === true);
+}
+
+/** "{m}m {s}s", minutes not rolled into hours. */
+export function minutesAndSeconds(seconds: number): string {
+  return `${Math.floor(seconds / 60)}m ${seconds % 60}s`;
+}
+
+/** A build time: "{m}m {s}s" from a minute on, "{s}s" below. */
+export function formatBuildTime(seconds: number): string {
+  return seconds >= 60 ? minutesAndSeconds(seconds) : `${seconds}s`;
+}
+
+/**
+ * What the message box says about a refused order. A refused call's message
+ * reads "HTTP {status} {reason}: {body}"; when the body is the server's
+ * {"error": text}, that text is what the player is told. Any other message is
+ * shown whole, and an empty one gives way to the fallback.
+ */
+export function orderFailureText(error: unknown, fallback: string): string {
+  const message = error instanceof Error ? error.message : '';
+  if (!message) return fallback;
+  const body = /^HTTP \d{3}[^:]*: ([\s\S]*)$/.exec(message)?.[1];
+  if (body) {
+    try {
+      const parsed: unknown = JSON.parse(body);
+      const text = (parsed as { error?: unknown } | null)?.error;
+      if (typeof text === 'string' && text.trim()) return text;
+    } catch {
+      // not JSON: the whole message is shown
+    }
+  }
+  return message;
+}

@@ -1,0 +1,207 @@
+import { useCallback, useEffect, useState } from 'react';
+import { invoke as hostInvoke, listen as hostListen, type HostEvent } from '../../host/bridge';
+import { versionFromCheckResult } from './formatBytes';
+import { notifyError, notifySuccess } from './notify';
+import type { DownloadProgress, UpdateInfo } from './types';
+
+const LOG = '[UpdateChecker]';
+export const FIRST_CHECK_DELAY_MS = 5000;
+export const READINESS_REFRESH_MS = 60000;
+const BUTTON_NAME = 'Update & Restart';
+
+export interface UpdateHost {
+  invoke: typeof hostInvoke;
+  listen: typeof hostListen;
+}
+
+const defaultHost: UpdateHost = { invoke: hostInvoke, listen: hostListen };
+
+function text(reason: unknown): string {
+  return typeof reason === 'string' ? reason : reason instanceof Error ? reason.message : '';
+}
+
+/** The update notice's state, timers, event subscriptions and actions. */
+export function useUpdateNotice(host: UpdateHost = defaultHost) {
+  const [info, setInfo] = useState<UpdateInfo | null>(null);
+  const [progress, setProgress] = useState<DownloadProgress | null>(null);
+  const [ready, setReady] = useState(false);
+  const [open, setOpen] = useState(false);
+  const [installing, setInstalling] = useState(false);
+  const [downloading, setDownloading] = useState(false);
+
+  const refreshReadiness = useCallback(async () => {
+    try {
+      const isReady = await host.invoke<boolean>('is_update_ready');
+      setReady(isReady);
+      if (isReady) {
+        const stored = await host.invoke<UpdateInfo | null>('get_update_info');
+        if (stored) setInfo(stored);
+      }
+    } catch (reason) {
+      console.error('Failed to check update status:', reason);
+    }
+  }, [host]);
+
+  const check = useCallback(async () => {
+    notifySuccess({
+      title: 'Checking for Updates...',
+      description: 'Please wait...',
+      duration: 2000,
+    });
+    console.log(`${LOG} Calling check_for_updates...`);
+    try {
+      const result = await host.invoke<string>('check_for_updates');
+      console.log(`${LOG} Update check result:`, result);
+      if (result === 'No updates available') {
+        notifySuccess({ title: 'No Updates', description: 'You are running the latest version' });
+      } else {
+        const version = versionFromCheckResult(result);
+        if (version) {
+          console.log(`${LOG} Detected update version:`, version);
+          notifySuccess({
+            title: 'Update Available!',
+            description: `Version ${version} is available. Downloading in background...`,
+            duration: 5000,
+          });
+        }
+      }
+    } catch (reason) {
+      console.error(`${LOG} Update check failed:`, reason);
+      notifyError({
+        title: 'Update Check Failed',
+        description: text(reason) || 'Could not check for updates. Will retry automatically.',
+      });
+    }
+  }, [host]);
+
+  const download = useCallback(async () => {
+    const current = info;
+    if (!current) return;
+    setDownloading(true);
+    notifySuccess({
+      title: 'Downloading Update',
+      description: `Downloading version ${current.version}...`,
+    });
+    try {
+      const result = await host.invoke<string>('download_update');
+      console.log(`${LOG} Download result:`, result);
+    } catch (reason) {
+      setDownloading(false);
+      notifyError({
+        title: 'Download Failed',
+        description: text(reason) || 'Failed to start download',
+      });
+    }
+  }, [host, info]);
+
+  const install = useCallback(async () => {
+    if (!ready) return;
+    setInstalling(true);
+    notifySuccess({
+      title: 'Installing Update',
+      description: 'The installer will start and the app will close...',
+    });
+    try {
+      await host.invoke('install_update');
+    } catch (reason) {
+      setInstalling(false);
+      notifyError({
+        title: 'Installation Failed',
+        description: text(reason) || 'Failed to start installer',
+      });
+    }
+  }, [host, ready]);
+
+  const skip = useCallback(async () => {
+    const current = info;
+    if (!current) return;
+    try {
+      await host.invoke('skip_version', { version: current.version });
+      setOpen(false);
+      setReady(false);
+      setInfo(null);
+      notifySuccess({
+        title: 'Update Skipped',
+        description: `Version ${current.version} will not be offered again`,
+      });
+    } catch (reason) {
+      console.error(`${LOG} Skip failed:`, reason);
+    }
+  }, [host, info]);
+
+  const later = useCallback(() => setOpen(false), []);
+
+  useEffect(() => {
+    void Promise.resolve().then(refreshReadiness);
+    console.log(`${LOG} Auto-checking for updates on mount...`);
+    const firstCheck = setTimeout(() => void check(), FIRST_CHECK_DELAY_MS);
+    const refresh = setInterval(() => void refreshReadiness(), READINESS_REFRESH_MS);
+
+    console.log(`${LOG} Setting up event listeners...`);
+    const handlers: [string, (event: HostEvent) => void][] = [
+      [
+        'update-available',
+        (event) => {
+          const offered = event.payload as UpdateInfo;
+          setInfo(offered);
+          setOpen(true);
+          notifySuccess({
+            title: 'Update Available',
+            description: `Version ${offered.version} will download in the background`,
+            duration: 5000,
+          });
+        },
+      ],
+      ['download-progress', (event) => setProgress(event.payload as DownloadProgress)],
+      [
+        'download-complete',
+        (event) => {
+          const done = event.payload as UpdateInfo;
+          setReady(true);
+          setDownloading(false);
+          setProgress((last) => (last ? { ...last, status: 'completed', percentage: 100 } : last));
+          notifySuccess({
+            title: 'Update Ready',
+            description: `Version ${done.version} is ready to install. Click "${BUTTON_NAME}" when you're ready.`,
+            duration: 10000,
+          });
+        },
+      ],
+      ['update-installing', () => setInstalling(true)],
+      [
+        'download-error',
+        (event) => {
+          setDownloading(false);
+          notifyError({ title: 'Download Failed', description: String(event.payload) });
+        },
+      ],
+    ];
+    const subscriptions = handlers.map(([name, handler]) =>
+      host.listen(name, handler).catch((reason: unknown) => {
+        console.error(`${LOG} Could not listen to ${name}:`, reason);
+        return undefined;
+      }),
+    );
+
+    return () => {
+      clearTimeout(firstCheck);
+      clearInterval(refresh);
+      for (const subscription of subscriptions) void subscription.then((unlisten) => unlisten?.());
+    };
+  }, [host, check, refreshReadiness]);
+
+  return {
+    info,
+    progress,
+    ready,
+    open,
+    installing,
+    downloading,
+    check,
+    download,
+    install,
+    skip,
+    later,
+    show: () => setOpen(true),
+  };
+}

@@ -1,0 +1,114 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
+import { openArea } from './testWorld';
+import { WorldMapScreen } from './WorldMapScreen';
+
+const toasts = vi.hoisted(() => [] as { title: string; description?: string; variant?: string }[]);
+vi.mock('../../shared/toaster', () => ({
+  toast: (t: { title: string; description?: string; variant?: string }) => toasts.push(t),
+}));
+
+const o = openArea(6);
+const home = { x: o.x + 2, y: o.y + 2 };
+const orc = {
+  id: 'orc-1',
+  name: 'Orc',
+  type: 'orc',
+  level: 4,
+  hp: 50,
+  max_hp: 50,
+  atk: 10,
+  behavior: 'aggressive',
+  state: 'idle',
+  position_x: home.x + 1,
+  position_y: home.y,
+};
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  toasts.length = 0;
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/auth/me': ok({
+        position_x: home.x,
+        position_y: home.y,
+        level: 2,
+        hp: 80,
+        maxHp: 100,
+        archetype_id: 'runebound',
+      }),
+      'GET /api/mobs': ok([orc]),
+    }),
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+async function open() {
+  render(<WorldMapScreen random={() => 0.5} />);
+  expect(screen.getByText('Loading world map...')).toBeTruthy();
+  await act(async () => undefined);
+  expect(screen.getByTestId('position').textContent).toBe(`${home.x},${home.y}`);
+}
+
+const hp = () => screen.getByTestId('player-box').textContent;
+
+describe('world map screen', () => {
+  it('loads the player and enemies, shows the hero picture and the enemy count', async () => {
+    await open();
+    expect(screen.getByText('(500x500) • 1 enemies')).toBeTruthy();
+    expect(screen.getByAltText('You').getAttribute('src')).toBe('/assets/img/hero/mystic-icon.png');
+    expect(hp()).toContain('80/100');
+    expect(hp()).toContain('Lvl 2');
+    // Window of 31 tiles at 100 %, centred on the player.
+    expect(document.querySelectorAll('[data-tile]')).toHaveLength(31 * 31);
+  });
+
+  it('a player standing next to an aggressive enemy is struck every 3 s', async () => {
+    await open();
+    await act(async () => vi.advanceTimersByTime(3000));
+    expect(hp()).toContain('70/100');
+    expect(screen.getByTestId('combat-log').textContent).toBe('Orc hit you for 10 damage!');
+    await act(async () => vi.advanceTimersByTime(3000));
+    expect(hp()).toContain('60/100');
+  });
+
+  it('steps on lower-case keys only, not from text fields, and restarts the enemy tick', async () => {
+    await open();
+    await act(async () => vi.advanceTimersByTime(2000));
+    fireEvent.keyDown(window, { key: 'W' });
+    fireEvent.keyDown(screen.getByPlaceholderText('X'), { key: 'w' });
+    expect(screen.getByTestId('position').textContent).toBe(`${home.x},${home.y}`);
+    fireEvent.keyDown(window, { key: 'w' });
+    expect(screen.getByTestId('position').textContent).toBe(`${home.x},${home.y - 1}`);
+    fireEvent.keyDown(window, { key: 's' });
+    // Back beside the orc: 2 s after the move nothing has happened yet...
+    await act(async () => vi.advanceTimersByTime(2000));
+    expect(hp()).toContain('80/100');
+    // ...and at 3 s it strikes.
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(hp()).toContain('70/100');
+  });
+
+  it('selects an enemy, attacks it and counts the counter-attack', async () => {
+    await open();
+    fireEvent.click(document.querySelector('[data-mob-id="orc-1"]') as Element);
+    expect(screen.getByText('Enemy Details')).toBeTruthy();
+    expect(screen.getByText('Will attack!')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Attack' }));
+    // damage ⌊(10 + 4) × 1.0⌋ = 14; counter ⌊10 × 0.85⌋ = 8.
+    expect(screen.getByText('You dealt 14 damage!')).toBeTruthy();
+    expect(screen.getByText('36 / 50')).toBeTruthy();
+    expect(hp()).toContain('72/100');
+    expect(toasts.at(-1)).toEqual({
+      title: 'Attack Landed!',
+      description: 'Dealt 14 damage to Orc, took 8 damage',
+      variant: undefined,
+    });
+  });
+});

@@ -1,0 +1,90 @@
+// The signed-in player. `user` and `isAuthenticated` persist in local storage;
+// the token lives only in memory and in the host's secret storage.
+
+import { create } from 'zustand';
+import { persist } from 'zustand/middleware';
+import { apiClient } from '../host/apiClient';
+import { persistStorage } from './storage';
+import { clearSecretToken, saveSecretToken } from '../host/secretToken';
+
+export interface AuthUser {
+  id: string | number;
+  username: string;
+  email: string;
+  vipLevel: number;
+  archetypeId?: string;
+  archetypeName?: string;
+  avatar?: string;
+}
+
+interface AuthFields {
+  token: string | null;
+  user: AuthUser | null;
+  isAuthenticated: boolean;
+}
+
+type PersistedAuth = Pick<AuthFields, 'user' | 'isAuthenticated'>;
+
+export interface AuthState extends AuthFields {
+  setAuth(token: string, user: AuthUser): void;
+  logout(): void;
+  updateUser(partial: Partial<AuthUser>): void;
+}
+
+export const AUTH_STORAGE_KEY = 'auth-storage';
+
+// While the start-up restore hands the saved token to the store, nothing is
+// written: the restored entry stays as it was.
+let restoringToken = false;
+const storage = persistStorage<PersistedAuth>();
+const authStorage = storage && {
+  ...storage,
+  setItem: (name: string, value: Parameters<typeof storage.setItem>[1]) =>
+    restoringToken ? undefined : storage.setItem(name, value),
+};
+
+/** Puts a restored token in the store without rewriting the stored entry. */
+export function restoreToken(token: string): void {
+  restoringToken = true;
+  try {
+    useAuthStore.setState({ token });
+  } finally {
+    restoringToken = false;
+  }
+}
+
+export const useAuthStore = create<AuthState>()(
+  persist(
+    (set) => ({
+      token: null,
+      user: null,
+      isAuthenticated: false,
+      setAuth(token, user) {
+        apiClient.setToken(token);
+        set({ token, user, isAuthenticated: true });
+        saveSecretToken(token).catch(() => undefined);
+      },
+      logout() {
+        apiClient.setToken(null);
+        set({ token: null, user: null, isAuthenticated: false });
+        clearSecretToken().catch(() => undefined);
+      },
+      updateUser(partial) {
+        set((state) => (state.user ? { user: { ...state.user, ...partial } } : {}));
+      },
+    }),
+    {
+      name: AUTH_STORAGE_KEY,
+      version: 0,
+      storage: authStorage,
+      partialize: ({ user, isAuthenticated }) => ({ user, isAuthenticated }),
+      // A token found in an entry of an earlier version is moved out by the
+      // start-up restore; it never enters the state from here.
+      merge: (persisted, current) => {
+        const stored = { ...(persisted as Partial<AuthFields> | undefined) };
+        delete stored.token;
+        return { ...current, ...stored };
+      },
+    },
+  ),
+);

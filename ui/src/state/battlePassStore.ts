@@ -1,0 +1,150 @@
+import { create } from 'zustand';
+import { persist } from 'zustand/middleware';
+import { apiClient } from '../host/apiClient';
+import { Endpoints, ExtraEndpoints } from '../host/endpoints';
+import { persistStorage } from './storage';
+
+export interface BattlePassTier {
+  tier: number;
+  freeClaimed: boolean;
+  premiumClaimed: boolean;
+  [member: string]: unknown;
+}
+
+export type BattlePassChallenge = Record<string, unknown>;
+
+export interface BattlePassFields {
+  currentTier: number;
+  currentXp: number;
+  xpForNextTier: number;
+  isPremium: boolean;
+  seasonNumber: number;
+  seasonName: string;
+  timeRemaining: number;
+  tiers: BattlePassTier[];
+  challenges: BattlePassChallenge[];
+  isLoading: boolean;
+  error: string | null;
+}
+
+export type Track = 'free' | 'premium';
+
+export interface BattlePassState extends BattlePassFields {
+  fetchBattlePass(): Promise<void>;
+  claimTier(tier: number, track: Track): Promise<boolean>;
+  upgradeToPremium(): Promise<boolean>;
+  addXp(amount: number): void;
+  clearError(): void;
+}
+
+export const initialBattlePassFields = (): BattlePassFields => ({
+  currentTier: 1,
+  currentXp: 0,
+  xpForNextTier: 500,
+  isPremium: false,
+  seasonNumber: 3,
+  seasonName: 'Season of Shadows',
+  timeRemaining: 14 * 24 * 60 * 60,
+  tiers: [],
+  challenges: [],
+  isLoading: false,
+  error: null,
+});
+
+const LOADED_MEMBERS = [
+  'currentTier',
+  'currentXp',
+  'xpForNextTier',
+  'isPremium',
+  'seasonNumber',
+  'seasonName',
+  'timeRemaining',
+  'tiers',
+  'challenges',
+] as const;
+
+const XP_ROLLOVER_LIMIT = 1000;
+
+function messageOf(error: unknown, fallback: string): string {
+  const message = error instanceof Error ? error.message : '';
+  return message || fallback;
+}
+
+/** Adds experience, rolling over into as many tiers as it covers. */
+export function rollOverXp(
+  state: Pick<BattlePassFields, 'currentXp' | 'currentTier' | 'xpForNextTier'>,
+  amount: number,
+): Pick<BattlePassFields, 'currentXp' | 'currentTier' | 'xpForNextTier'> {
+  let xp = state.currentXp + amount;
+  let tier = state.currentTier;
+  let need = state.xpForNextTier > 0 ? state.xpForNextTier : 500;
+  let iterations = 0;
+  while (xp >= need && iterations < XP_ROLLOVER_LIMIT) {
+    xp -= need;
+    tier += 1;
+    need = tier * 500;
+    iterations += 1;
+  }
+  if (iterations === XP_ROLLOVER_LIMIT) {
+    console.warn('addXp: Hit maximum iteration limit, possible data corruption');
+  }
+  return { currentXp: xp, currentTier: tier, xpForNextTier: need };
+}
+
+export const useBattlePassStore = create<BattlePassState>()(
+  persist(
+    (set, get) => ({
+      ...initialBattlePassFields(),
+      async fetchBattlePass() {
+        set({ isLoading: true, error: null });
+        try {
+          const answer = await apiClient.get<Partial<BattlePassFields> | null>(
+            Endpoints.economy.battlePass,
+          );
+          if (!answer || typeof answer !== 'object') throw new Error('');
+          const loaded: Partial<BattlePassFields> = {};
+          for (const key of LOADED_MEMBERS) {
+            (loaded as Record<string, unknown>)[key] = answer[key];
+          }
+          set({ ...loaded, isLoading: false });
+        } catch (error) {
+          set({ isLoading: false, error: messageOf(error, 'Failed to load battle pass data') });
+        }
+      },
+      async claimTier(tier, track) {
+        set({ isLoading: true, error: null });
+        try {
+          await apiClient.post(ExtraEndpoints.battlePass.claim(tier), { track });
+          const flag = track === 'free' ? 'freeClaimed' : 'premiumClaimed';
+          set({
+            tiers: get().tiers.map((t) => (t.tier === tier ? { ...t, [flag]: true } : t)),
+            isLoading: false,
+          });
+          return true;
+        } catch (error) {
+          set({ isLoading: false, error: messageOf(error, 'Failed to claim reward') });
+          return false;
+        }
+      },
+      async upgradeToPremium() {
+        set({ isLoading: true, error: null });
+        try {
+          await apiClient.post(ExtraEndpoints.battlePass.upgrade, {});
+          set({ isPremium: true, isLoading: false });
+          return true;
+        } catch (error) {
+          set({ isLoading: false, error: messageOf(error, 'Failed to upgrade to premium') });
+          return false;
+        }
+      },
+      addXp: (amount) => set((s) => rollOverXp(s, amount)),
+      clearError: () => set({ error: null }),
+    }),
+    {
+      name: 'battlepass-storage',
+      version: 0,
+      storage: persistStorage<Pick<BattlePassFields, 'isPremium'>>(),
+      partialize: ({ isPremium }) => ({ isPremium }),
+    },
+  ),
+);
