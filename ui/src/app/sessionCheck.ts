@@ -4,6 +4,9 @@
 
 import { apiClient, isAuthFailure } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
+import { archetypeChosen, fetchAccount } from '../state/accountAnswer';
+
+export { archetypeChosen };
 
 export type GuardKind = 'session' | 'archetype' | 'play';
 
@@ -16,15 +19,6 @@ export interface CheckResult {
 export interface GuardState extends CheckResult {
   isAuthenticated: boolean;
   checking: boolean;
-}
-
-/** An archetype counts as chosen when the member is present and not null, false, 0 or empty. */
-export function archetypeChosen(answer: unknown): boolean {
-  if (typeof answer !== 'object' || answer === null) return false;
-  const archetype = (answer as { archetype?: unknown }).archetype;
-  if (!archetype) return false;
-  if (typeof archetype === 'object' && Object.keys(archetype).length === 0) return false;
-  return true;
 }
 
 /**
@@ -40,7 +34,7 @@ export async function runSessionCheck(
   const records = kind !== 'play';
   if (!isAuthenticated) return records ? { sessionValid: false } : {};
   try {
-    await apiClient.get(Endpoints.auth.me);
+    await fetchAccount();
   } catch (error) {
     if (isAuthFailure(error)) logout();
     return records ? { sessionValid: false } : {};

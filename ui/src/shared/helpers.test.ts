@@ -1,9 +1,6 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiRoutes, installFakeHost, ok } from '../test/fakeHost';
-import { useResourceStore } from '../state/resourceStore';
+import { describe, expect, it } from 'vitest';
 import { formatCompact } from './formatCompact';
 import { fillColor, fillPercent } from './ProgressBar';
-import { refreshResources } from '../app/frame/resourceRefresh';
 
 describe('formatCompact', () => {
   it.each<[number | null | undefined, string]>([
@@ -45,50 +42,5 @@ describe('ProgressBar fill', () => {
       'bg-yellow-500',
       'bg-red-500',
     ]);
-  });
-});
-
-describe('resource refresh', () => {
-  beforeEach(() => {
-    localStorage.clear();
-    useResourceStore.setState(useResourceStore.getInitialState());
-  });
-
-  it('writes amounts, production and defaults for missing limits and totals', async () => {
-    const host = installFakeHost({
-      api_request: apiRoutes({
-        'GET /api/kingdom': ok({
-          kingdom: { gold: 1200, wood: 5, stone: 6, food: 7, iron: 8, mana: 9, gold_per_hour: 60 },
-        }),
-      }),
-    });
-    await refreshResources();
-    const s = useResourceStore.getState();
-    expect(s.resources).toEqual({
-      gold: 1200,
-      wood: 5,
-      stone: 6,
-      food: 7,
-      iron: 8,
-      mana: 9,
-      gems: undefined,
-    });
-    expect(s.production.gold).toBe(60);
-    expect(s.production.wood).toBeUndefined();
-    expect(Object.values(s.maxStorage)).toEqual([50000, 50000, 50000, 50000, 50000, 50000]);
-    expect(Object.values(s.totalCollected)).toEqual([0, 0, 0, 0, 0, 0]);
-    expect(host.apiCalls()).toEqual([['GET', '/api/kingdom', null]]);
-  });
-
-  it('changes nothing when the call fails or the answer has no kingdom', async () => {
-    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    useResourceStore.getState().updateResources({ gold: 3 });
-    installFakeHost({ api_request: apiRoutes({}) });
-    await refreshResources();
-    installFakeHost({ api_request: apiRoutes({ 'GET /api/kingdom': ok({}) }) });
-    await refreshResources();
-    expect(useResourceStore.getState().resources.gold).toBe(3);
-    expect(error.mock.calls.some((c) => c[0] === 'Failed to fetch resources:')).toBe(true);
-    error.mockRestore();
   });
 });

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import { readKingdom, type KingdomRecord } from './kingdomRecord';
 import { persistStorage } from './storage';
 
 export interface BuildingEffect {
@@ -34,6 +35,8 @@ export interface KingdomState {
   updateKingdom(partial: Partial<Kingdom>): void;
   setBuildings(buildings: Building[]): void;
   upgradeBuilding(id: string): void;
+  /** Merges the record's kingdom fields and replaces the building list; throws on a record without buildings. */
+  takeKingdom(record: KingdomRecord): void;
 }
 
 const building = (
@@ -98,6 +101,10 @@ export const useKingdomStore = create<KingdomState>()(
             ),
           },
         })),
+      takeKingdom: (record) => {
+        const { buildings, ...fields } = readKingdom(record);
+        set((s) => ({ kingdom: { ...s.kingdom, ...fields, buildings } }));
+      },
     }),
     { name: 'kingdom-storage', version: 0, storage: persistStorage<KingdomState>() },
   ),

@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import { readAmounts, readLimits, readProduction, type KingdomRecord } from './kingdomRecord';
 import { persistStorage } from './storage';
 
 export interface Resources {
@@ -27,6 +28,11 @@ export interface ResourceState extends ResourceFields {
   setResources(resources: Resources): void;
   setMaxStorage(partial: Partial<ProducedResources>): void;
   setTotalCollected(partial: Partial<ProducedResources>): void;
+  /**
+   * Takes amounts and rates from a kingdom record; with `limits`, storage
+   * limits and totals gathered too (the kingdom page leaves those alone).
+   */
+  takeKingdom(record: KingdomRecord, options: { limits: boolean }): void;
 }
 
 const zeroProduced = (): ProducedResources => ({
@@ -54,6 +60,12 @@ export const useResourceStore = create<ResourceState>()(
       setMaxStorage: (partial) => set((s) => ({ maxStorage: { ...s.maxStorage, ...partial } })),
       setTotalCollected: (partial) =>
         set((s) => ({ totalCollected: { ...s.totalCollected, ...partial } })),
+      takeKingdom: (record, { limits }) =>
+        set((s) => ({
+          resources: readAmounts(record, s.resources.gems),
+          production: readProduction(record),
+          ...(limits ? readLimits(record) : {}),
+        })),
     }),
     { name: 'resources-storage', version: 0, storage: persistStorage<ResourceState>() },
   ),

@@ -3,7 +3,7 @@ import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient, isAuthFailure } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { archetypeChosen } from '../../app/sessionCheck';
+import { archetypeChosen } from '../../state/accountAnswer';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';

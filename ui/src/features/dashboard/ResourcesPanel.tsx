@@ -11,6 +11,7 @@ import {
 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
+import { loadResources } from '../../state/kingdomAnswer';
 import { Endpoints } from '../../host/endpoints';
 import {
   useResourceStore,
@@ -38,34 +39,11 @@ type Rec = Record<string, unknown>;
 const isRecord = (v: unknown): v is Rec => typeof v === 'object' && v !== null && !Array.isArray(v);
 const num = (v: unknown): number | undefined =>
   typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-const each = (amount: number): ProducedResources =>
-  Object.fromEntries(PRODUCED.map((k) => [k, amount])) as unknown as ProducedResources;
-const perResource = (v: unknown, fallback: number): ProducedResources =>
-  isRecord(v)
-    ? (Object.fromEntries(
-        PRODUCED.map((k) => [k, num(v[k]) ?? fallback]),
-      ) as unknown as ProducedResources)
-    : each(fallback);
 
 /** Reads the kingdom into the resource store: amounts, rates, limits and totals. */
 export async function loadKingdomResources(): Promise<void> {
   try {
-    const answer = await apiClient.get<unknown>(Endpoints.kingdom.get);
-    const k = isRecord(answer) ? answer.kingdom : undefined;
-    if (!isRecord(k)) throw new Error('answer without kingdom');
-    const store = useResourceStore.getState();
-    const amounts = Object.fromEntries(PRODUCED.map((key) => [key, num(k[key]) ?? 0]));
-    store.setResources({
-      ...(amounts as unknown as ProducedResources),
-      gems: store.resources.gems,
-    });
-    useResourceStore.setState({
-      production: Object.fromEntries(
-        PRODUCED.map((key) => [key, num(k[`${key}_per_hour`]) ?? 0]),
-      ) as unknown as ProducedResources,
-      maxStorage: perResource(k.max_storage, 50000),
-      totalCollected: perResource(k.total_resources_gathered, 0),
-    });
+    if (!(await loadResources())) throw new Error('answer without kingdom');
   } catch (error) {
     console.error('Failed to load kingdom resources', error);
   }

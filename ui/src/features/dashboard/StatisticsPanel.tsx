@@ -2,6 +2,7 @@ import { Flame, Shield, Sparkles, Swords, TrendingUp, type LucideIcon } from 'lu
 import { useEffect, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
+import { fetchKingdom } from '../../state/kingdomAnswer';
 import { statTiles, type KingdomAnswer, type StatTile, type StatsAnswer } from './statistics';
 
 const ICONS: Record<StatTile['label'], { icon: LucideIcon; colour: string }> = {
@@ -19,7 +20,7 @@ export function StatisticsPanel() {
     let alive = true;
     Promise.all([
       apiClient.get<StatsAnswer>(Endpoints.exp.stats),
-      apiClient.get<KingdomAnswer>(Endpoints.kingdom.get),
+      fetchKingdom().then((kingdom): KingdomAnswer => (kingdom ? { kingdom } : {})),
     ])
       .then(([stats, kingdom]) => {
         if (alive) setTiles(statTiles(stats ?? null, kingdom ?? null));

@@ -5,7 +5,7 @@ import { initialKingdom, useKingdomStore, type Building } from '../../state/king
 import { initialResourceFields, useResourceStore } from '../../state/resourceStore';
 import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../../test/fakeHost';
 import { KingdomScreen } from './KingdomScreen';
-import { serverKingdom } from './kingdomFixture';
+import { serverKingdom } from '../../test/kingdomFixture';
 
 type Rec = Record<string, unknown>;
 

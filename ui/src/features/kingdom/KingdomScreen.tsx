@@ -60,7 +60,7 @@ export function KingdomScreen() {
     setUpgrading(true);
     try {
       await apiClient.post(Endpoints.kingdom.upgrade(selected.id), {});
-      await refreshKingdom();
+      await refreshKingdom({ fresh: true });
       setDetailsOpen(false);
     } catch (error) {
       console.error('Failed to upgrade building:', error);
@@ -77,7 +77,7 @@ export function KingdomScreen() {
     setConstructing(true);
     try {
       await apiClient.post(Endpoints.kingdom.buildings, { type: type.type });
-      await refreshKingdom();
+      await refreshKingdom({ fresh: true });
       setConstructOpen(false);
     } catch (error) {
       console.error('Failed to build:', error);

@@ -2,27 +2,11 @@
 // itself: affordability, free slots, and how durations read. Everything else
 // (costs, times, caps, progress) is what the server last reported.
 
+import type { KingdomBuilding, ResourceCost } from '../../state/kingdomRecord';
 import type { Building, BuildingEffect, Kingdom } from '../../state/kingdomStore';
 import type { Resources } from '../../state/resourceStore';
 
-/** The cost of a next level as the kingdom store holds it. */
-export interface ResourceCost {
-  gold: number;
-  wood: number;
-  stone: number;
-  iron: number;
-  food: number;
-  mana: number;
-  gems: number;
-}
-
-/** A building as the server reports it, with its upgrade state. */
-export interface KingdomBuilding extends Building {
-  isUpgrading?: boolean;
-  upgradeProgress?: number;
-  upgradeCost?: ResourceCost;
-  upgradeTime?: number;
-}
+export type { KingdomBuilding, ResourceCost };
 
 /** A constructible type as listed by the server; `iron` may be absent. */
 export interface BuildingType {
@@ -40,45 +24,6 @@ export type CheckedCost = Pick<ResourceCost, 'gold' | 'wood' | 'stone'> & { iron
 /** The four resources a cost can ask for, in display order. */
 export const costKeys = ['gold', 'wood', 'stone', 'iron'] as const;
 export type CostKey = (typeof costKeys)[number];
-
-type ServerRecord = Record<string, unknown>;
-
-const amount = (value: unknown): number => (typeof value === 'number' ? value : 0);
-
-function mapCost(cost: unknown): ResourceCost | undefined {
-  if (cost === undefined || cost === null) return undefined;
-  const c = cost as ServerRecord;
-  return {
-    gold: c.gold as number,
-    wood: c.wood as number,
-    stone: c.stone as number,
-    iron: amount(c.iron),
-    food: 0,
-    mana: 0,
-    gems: 0,
-  };
-}
-
-/** One server building record as a store entry: fields copied, the cost completed. */
-export function mapBuilding(record: ServerRecord): KingdomBuilding {
-  const building: KingdomBuilding = {
-    id: String(record.id),
-    type: record.type as string,
-    name: record.name as string,
-    level: record.level as number,
-    maxLevel: record.maxLevel as number,
-    image: record.image as string,
-    effects: Array.isArray(record.effects) ? (record.effects as BuildingEffect[]) : [],
-    isUpgrading: record.isUpgrading === true,
-    upgradeProgress: record.upgradeProgress as number | undefined,
-  };
-  const cost = mapCost(record.upgradeCost);
-  if (cost) building.upgradeCost = cost;
-  if (record.upgradeTime !== undefined && record.upgradeTime !== null) {
-    building.upgradeTime = record.upgradeTime as number;
-  }
-  return building;
-}
 
 /** Whether the player holds at least the cost of one resource; no iron asked is always met. */
 export function holdsEnough(key: CostKey, cost: CheckedCost, resources: Resources): boolean {

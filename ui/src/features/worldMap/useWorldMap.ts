@@ -3,9 +3,9 @@
 // reference to the newest state so that timers always read it.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { fetchAccount } from '../../state/accountAnswer';
 import { useAuthStore } from '../../state/authStore';
+import { fetchMobs } from '../../state/mobsAnswer';
 import { toast } from '../../shared/toaster';
 import { attackSelected, removeDefeated } from './combat';
 import {
@@ -97,7 +97,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
     const loadPlayer = async () => {
       let account: unknown;
       try {
-        account = await apiClient.get(Endpoints.auth.me);
+        account = await fetchAccount();
       } catch (error) {
         console.error('Failed to load player position', error);
         const archetypeId = fallbackArchetype();
@@ -121,7 +121,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       apply((s) => (s.mobsLoading ? s : { ...s, mobsLoading: true }));
       let answer: unknown = null;
       try {
-        answer = await apiClient.get(Endpoints.mobs.list);
+        answer = await fetchMobs();
       } catch (error) {
         console.error('Failed to load mobs', error);
       }

@@ -1,8 +1,8 @@
 import { Expand, Navigation } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { fetchAccount } from '../../state/accountAnswer';
+import { fetchMobs } from '../../state/mobsAnswer';
 import { useKingdomStore } from '../../state/kingdomStore';
 import {
   accountPosition,
@@ -32,14 +32,14 @@ export function MiniMap() {
     const load = async () => {
       let position: Position | null = null;
       try {
-        position = accountPosition(await apiClient.get(Endpoints.auth.me));
+        position = accountPosition(await fetchAccount());
       } catch (error) {
         console.error('Failed to load position', error);
       }
       if (!alive) return;
       setPlayer(position ?? fallback());
       try {
-        const list = liveEnemies(await apiClient.get(Endpoints.mobs.list));
+        const list = liveEnemies(await fetchMobs());
         if (alive && list) setEnemies(list);
       } catch (error) {
         console.error('Failed to load mobs', error);

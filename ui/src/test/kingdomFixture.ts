@@ -1,4 +1,4 @@
-// Server kingdom records for the kingdom page's tests.
+// Server kingdom records (GET /api/kingdom, member `kingdom`) for tests.
 
 export const serverKingdom = (over: Record<string, unknown> = {}) => ({
   id: '1',

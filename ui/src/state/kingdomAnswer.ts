@@ -1,0 +1,43 @@
+// The one reader of GET "/api/kingdom". The top bar's resource strip, the
+// dashboard and the kingdom page all come here; calls that overlap share one
+// request, and each screen's mapping into the stores is an action of the store.
+
+import { apiClient } from '../host/apiClient';
+import { Endpoints } from '../host/endpoints';
+import { sharedInFlight, type AskOptions } from './inFlight';
+import { isRecord, type KingdomRecord } from './kingdomRecord';
+import { useKingdomStore } from './kingdomStore';
+import { useResourceStore } from './resourceStore';
+
+/** The answer's `kingdom` record, or null when the answer holds none. Throws when the call fails. */
+export const fetchKingdom: (options?: AskOptions) => Promise<KingdomRecord | null> = sharedInFlight(
+  async () => {
+    const answer = await apiClient.get<unknown>(Endpoints.kingdom.get);
+    const kingdom = isRecord(answer) ? answer.kingdom : undefined;
+    return isRecord(kingdom) ? kingdom : null;
+  },
+  () => apiClient.token,
+);
+
+/**
+ * Amounts, rates, storage limits and totals into the resource store. False
+ * (nothing changed) when the answer holds no kingdom; throws when the call fails.
+ */
+export async function loadResources(): Promise<boolean> {
+  const kingdom = await fetchKingdom();
+  if (!kingdom) return false;
+  useResourceStore.getState().takeKingdom(kingdom, { limits: true });
+  return true;
+}
+
+/**
+ * The kingdom, its buildings, amounts and rates, for the kingdom page. Every
+ * store stays as it was when the call fails or the answer is not a kingdom.
+ * `fresh` after an order, so the reload shows it.
+ */
+export async function loadKingdom(options?: AskOptions): Promise<void> {
+  const kingdom = await fetchKingdom(options);
+  if (!kingdom) throw new Error('the answer holds no kingdom');
+  useKingdomStore.getState().takeKingdom(kingdom);
+  useResourceStore.getState().takeKingdom(kingdom, { limits: false });
+}
