@@ -18,7 +18,7 @@ export function useSessionCheck(kind: GuardKind): GuardState {
 
   useEffect(() => {
     let current = true;
-    const logout = () => useAuthStore.getState().logout();
+    const logout = () => useAuthStore.getState().logout({ endServerSession: false });
     void runSessionCheck(kind, isAuthenticated, logout).then((result) => {
       if (current) setFinished({ forAuthenticated: isAuthenticated, result });
     });

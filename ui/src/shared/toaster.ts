@@ -22,6 +22,10 @@ export function error(message: string, options: ToastOptions = {}): void {
   sonner.error(message, { description: options.description });
 }
 
+export function warning(message: string, options: ToastOptions = {}): void {
+  sonner.warning(message, { description: options.description });
+}
+
 /** "destructive" shows an error toast; any other variant a success toast. Other members are ignored. */
 export function toast({ title, description, variant }: ToastRequest): void {
   if (variant === 'destructive') error(title, { description });

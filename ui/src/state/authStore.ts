@@ -4,8 +4,10 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { apiClient } from '../host/apiClient';
-import { persistStorage } from './storage';
+import { Endpoints } from '../host/endpoints';
 import { clearSecretToken, saveSecretToken } from '../host/secretToken';
+import { claimPlayerData } from './playerData';
+import { persistStorage } from './storage';
 
 export interface AuthUser {
   id: string | number;
@@ -21,13 +23,20 @@ interface AuthFields {
   token: string | null;
   user: AuthUser | null;
   isAuthenticated: boolean;
+  /** False when the token of this sign-in could not be saved: it ends with the window. Not persisted. */
+  tokenKept: boolean;
 }
 
 type PersistedAuth = Pick<AuthFields, 'user' | 'isAuthenticated'>;
 
 export interface AuthState extends AuthFields {
   setAuth(token: string, user: AuthUser): void;
-  logout(): void;
+  /**
+   * Signs out here, and unless told otherwise ends the session at the server
+   * too (best effort: the local sign-out happens whatever the server answers).
+   * The session guard, whose session the server has already refused, passes false.
+   */
+  logout(options?: { endServerSession?: boolean }): void;
   updateUser(partial: Partial<AuthUser>): void;
 }
 
@@ -59,12 +68,20 @@ export const useAuthStore = create<AuthState>()(
       token: null,
       user: null,
       isAuthenticated: false,
+      tokenKept: true,
       setAuth(token, user) {
+        claimPlayerData(user.id);
         apiClient.setToken(token);
-        set({ token, user, isAuthenticated: true });
-        saveSecretToken(token).catch(() => undefined);
+        set({ token, user, isAuthenticated: true, tokenKept: true });
+        saveSecretToken(token).catch(() => {
+          if (useAuthStore.getState().token === token) set({ tokenKept: false });
+        });
       },
-      logout() {
+      logout({ endServerSession = true } = {}) {
+        // The call takes the token as it starts, before it is cleared below.
+        if (endServerSession && apiClient.token) {
+          apiClient.post(Endpoints.auth.logout, {}).catch(() => undefined);
+        }
         apiClient.setToken(null);
         set({ token: null, user: null, isAuthenticated: false });
         clearSecretToken().catch(() => undefined);

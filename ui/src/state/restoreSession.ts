@@ -7,6 +7,7 @@ import { apiClient } from '../host/apiClient';
 import { usableLocalStorage } from './storage';
 import { AUTH_STORAGE_KEY, restoreToken, useAuthStore } from './authStore';
 import { loadSecretToken, saveSecretToken } from '../host/secretToken';
+import { claimPlayerData } from './playerData';
 
 /** A token left in the plain "auth-storage" entry by an earlier version, if any. */
 function legacyToken(): string | null {
@@ -45,4 +46,6 @@ export async function restoreSession(): Promise<void> {
     restoreToken(token);
     apiClient.setToken(token);
   }
+  const user = useAuthStore.getState().user;
+  if (user) claimPlayerData(user.id);
 }

@@ -142,6 +142,7 @@ describe('session token', () => {
     expect(entry('auth-storage')).toEqual({ state: { user, isAuthenticated: true }, version: 0 });
     expect(JSON.stringify({ ...localStorage })).not.toContain('tok-1');
 
+    host.handlers.api_request = () => ok(null);
     s.useAuthStore.getState().logout();
     await vi.waitFor(() => expect(host.secret.token).toBeNull());
     expect(s.apiClient.token).toBeNull();
@@ -201,6 +202,76 @@ describe('session token', () => {
     await s.restoreSession();
     expect(s.apiClient.token).toBe('old-tok');
     expect(localStorage.getItem('auth-storage')).toBe(stored);
+  });
+});
+
+describe('signing out and in', () => {
+  it('ends the session at the server with its token, and signs out here whatever it answers', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    host.handlers.api_request = () => fail('HTTP 500 Internal Server Error: {}');
+    const s = await start();
+    s.useAuthStore.getState().setAuth('tok-1', user);
+    s.useAuthStore.getState().logout();
+    expect(s.useAuthStore.getState().isAuthenticated).toBe(false);
+    await vi.waitFor(() => expect(log).toHaveBeenCalledWith('API Error:', expect.anything()));
+    expect(host.apiCalls()).toEqual([['POST', '/api/auth/logout', 'tok-1']]);
+  });
+
+  it('calls no server when the session was already refused', async () => {
+    const s = await start();
+    s.useAuthStore.getState().setAuth('tok-1', user);
+    s.useAuthStore.getState().logout({ endServerSession: false });
+    await vi.waitFor(() => expect(host.secret.token).toBeNull());
+    expect(host.apiCalls()).toEqual([]);
+  });
+
+  it.each([
+    { who: 'another player', next: { ...user, id: 8 }, cleared: true },
+    { who: 'the same player', next: user, cleared: false },
+  ])('sign-in of $who starts the game data afresh: $cleared', async ({ next, cleared }) => {
+    // Data written before owners were recorded belongs to the restored player.
+    localStorage.setItem(
+      'auth-storage',
+      JSON.stringify({ state: { user, isAuthenticated: true }, version: 0 }),
+    );
+    localStorage.setItem(
+      'resources-storage',
+      JSON.stringify({ state: { resources: { gold: 999 } }, version: 0 }),
+    );
+    host.secret.token = 'tok-1';
+    const s = await start();
+    await s.restoreSession();
+    s.useKingdomStore.getState().updateKingdom({ name: 'Aria Keep' });
+    s.useMarketStore.getState().setFilter('wood');
+    s.useBattlePassStore.setState({ isPremium: true });
+    s.useAuthStore.getState().logout({ endServerSession: false });
+
+    s.useAuthStore.getState().setAuth('tok-2', next);
+    const held = {
+      gold: s.useResourceStore.getState().resources.gold,
+      kingdom: s.useKingdomStore.getState().kingdom.name,
+      filter: s.useMarketStore.getState().filter,
+      premium: s.useBattlePassStore.getState().isPremium,
+      storedGold: (entry('resources-storage')?.state.resources as { gold?: number }).gold,
+    };
+    expect(held).toEqual(
+      cleared
+        ? { gold: 0, kingdom: 'Shadow Keep', filter: 'all', premium: false, storedGold: 0 }
+        : { gold: 999, kingdom: 'Aria Keep', filter: 'wood', premium: true, storedGold: 999 },
+    );
+  });
+
+  it('marks a sign-in whose token the secret storage refused', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    host.handlers.save_session_token = () => {
+      throw new Error('no secret storage');
+    };
+    const s = await start();
+    s.useAuthStore.getState().setAuth('tok-1', user);
+    expect(s.useAuthStore.getState().tokenKept).toBe(true);
+    await vi.waitFor(() => expect(s.useAuthStore.getState().tokenKept).toBe(false));
+    expect(log).toHaveBeenCalledWith('save_session_token failed:', expect.anything());
+    expect(JSON.stringify(entry('auth-storage'))).not.toContain('tokenKept');
   });
 });
 
