@@ -1,8 +1,17 @@
-import type { ReactNode } from 'react';
-import { KingdomScreen } from '../features/kingdom/KingdomScreen';
-import { WorldMapScreen } from '../features/worldMap/WorldMapScreen';
-import { DashboardScreen } from '../features/dashboard/DashboardScreen';
+import { lazy, type ReactNode } from 'react';
 import { PlaceholderPage } from './PlaceholderPage';
+
+// Each game page's code is loaded when its route is first entered, so pages
+// added to the game do not slow down every start.
+const DashboardScreen = lazy(() =>
+  import('../features/dashboard/DashboardScreen').then((m) => ({ default: m.DashboardScreen })),
+);
+const KingdomScreen = lazy(() =>
+  import('../features/kingdom/KingdomScreen').then((m) => ({ default: m.KingdomScreen })),
+);
+const WorldMapScreen = lazy(() =>
+  import('../features/worldMap/WorldMapScreen').then((m) => ({ default: m.WorldMapScreen })),
+);
 
 /** The pages behind the session guard, all drawn inside the one game frame. */
 export const gameRoutes: { path: string; element: ReactNode }[] = [

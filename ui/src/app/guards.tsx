@@ -1,7 +1,8 @@
-import type { ReactNode } from 'react';
+import { Suspense, type ReactNode } from 'react';
 import { Navigate, Outlet } from 'react-router';
 import { GameLayout } from './frame/GameLayout';
 import { LoadingScreen } from './LoadingScreen';
+import { PageLoading } from './PageLoading';
 import { archetypeGuardView, playRedirectView, sessionGuardView } from './sessionCheck';
 import { useSessionCheck } from './useSessionCheck';
 
@@ -22,7 +23,9 @@ export function SessionGuard() {
     case 'frame':
       return (
         <GameLayout>
-          <Outlet />
+          <Suspense fallback={<PageLoading />}>
+            <Outlet />
+          </Suspense>
         </GameLayout>
       );
     case 'select-archetype':

@@ -39,3 +39,28 @@ export const TERRAIN_COLORS: Readonly<Record<TerrainKind, string>> = {
   snow: '#E8E8E8',
   plains: '#7C9B6B',
 };
+
+/** Cells per side of the world overviews (the mini maps), each cell 10 tiles wide. */
+export const OVERVIEW_CELLS = 50;
+export const OVERVIEW_STEP = 10;
+
+const overviews = new Map<Readonly<Record<TerrainKind, string>>, readonly string[]>();
+
+/**
+ * The colour of every overview cell, row by row, in the given palette: cell
+ * (c, r) shows tile (10 c, 10 r). Worked out once per palette.
+ */
+export function overviewColors(palette: Readonly<Record<TerrainKind, string>>): readonly string[] {
+  let colors = overviews.get(palette);
+  if (!colors) {
+    const cells: string[] = [];
+    for (let r = 0; r < OVERVIEW_CELLS; r++) {
+      for (let c = 0; c < OVERVIEW_CELLS; c++) {
+        cells.push(palette[terrainAt(c * OVERVIEW_STEP, r * OVERVIEW_STEP)]);
+      }
+    }
+    colors = cells;
+    overviews.set(palette, colors);
+  }
+  return colors;
+}

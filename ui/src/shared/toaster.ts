@@ -5,6 +5,8 @@ import { toast as sonner } from 'sonner';
 
 export interface ToastOptions {
   description?: string;
+  /** How long it stays, in milliseconds; the toaster's default otherwise. */
+  duration?: number;
 }
 
 export interface ToastRequest {
@@ -15,15 +17,15 @@ export interface ToastRequest {
 }
 
 export function success(message: string, options: ToastOptions = {}): void {
-  sonner.success(message, { description: options.description });
+  sonner.success(message, options);
 }
 
 export function error(message: string, options: ToastOptions = {}): void {
-  sonner.error(message, { description: options.description });
+  sonner.error(message, options);
 }
 
 export function warning(message: string, options: ToastOptions = {}): void {
-  sonner.warning(message, { description: options.description });
+  sonner.warning(message, options);
 }
 
 /** "destructive" shows an error toast; any other variant a success toast. Other members are ignored. */

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostEvent } from '../../host/bridge';
 import { UpdateNotice } from './UpdateNotice';
 import { formatBytes, versionFromCheckResult } from './formatBytes';
-import type { UpdateHost } from './useUpdateNotice';
+import type { UpdaterBridge } from '../../host/updater';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('sonner', () => ({ toast: toasts }));
@@ -31,7 +31,7 @@ function fakeHost(answers: Record<string, unknown> = {}) {
   });
   const fire = (event: string, payload: unknown) =>
     act(() => handlers.get(event)?.({ event, payload }));
-  return { host: { invoke, listen } as unknown as UpdateHost, invoke, fire, unlistened };
+  return { host: { invoke, listen } as unknown as UpdaterBridge, invoke, fire, unlistened };
 }
 
 async function flush() {

@@ -1,11 +1,12 @@
 import { CheckCircle2, Download, Loader2, RefreshCw, X, Zap } from 'lucide-react';
 import { formatBytes } from './formatBytes';
-import { useUpdateNotice, type UpdateHost } from './useUpdateNotice';
+import type { UpdaterBridge } from '../../host/updater';
+import { useUpdateNotice } from './useUpdateNotice';
 
 const BUTTON = 'inline-flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-sm font-semibold';
 
 /** The updater's view in the top bar: check, download, install, postpone or skip a version. */
-export function UpdateNotice({ host }: { host?: UpdateHost }) {
+export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
   const notice = useUpdateNotice(host);
   const { info, progress, ready, open, installing, downloading } = notice;
 

@@ -1,27 +1,27 @@
-import { useCallback, useEffect, useState } from 'react';
-import { invoke as hostInvoke, listen as hostListen, type HostEvent } from '../../host/bridge';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import type { HostEvent } from '../../host/bridge';
+import {
+  createUpdater,
+  type DownloadProgress,
+  type UpdateInfo,
+  type UpdaterBridge,
+  type UpdaterEvent,
+} from '../../host/updater';
+import { error as notifyError, success as notifySuccess } from '../../shared/toaster';
 import { versionFromCheckResult } from './formatBytes';
-import { notifyError, notifySuccess } from './notify';
-import type { DownloadProgress, UpdateInfo } from './types';
 
 const LOG = '[UpdateChecker]';
 export const FIRST_CHECK_DELAY_MS = 5000;
 export const READINESS_REFRESH_MS = 60000;
 const BUTTON_NAME = 'Update & Restart';
 
-export interface UpdateHost {
-  invoke: typeof hostInvoke;
-  listen: typeof hostListen;
-}
-
-const defaultHost: UpdateHost = { invoke: hostInvoke, listen: hostListen };
-
 function text(reason: unknown): string {
   return typeof reason === 'string' ? reason : reason instanceof Error ? reason.message : '';
 }
 
 /** The update notice's state, timers, event subscriptions and actions. */
-export function useUpdateNotice(host: UpdateHost = defaultHost) {
+export function useUpdateNotice(bridge?: UpdaterBridge) {
+  const updater = useMemo(() => createUpdater(bridge), [bridge]);
   const [info, setInfo] = useState<UpdateInfo | null>(null);
   const [progress, setProgress] = useState<DownloadProgress | null>(null);
   const [ready, setReady] = useState(false);
@@ -31,35 +31,30 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
 
   const refreshReadiness = useCallback(async () => {
     try {
-      const isReady = await host.invoke<boolean>('is_update_ready');
+      const isReady = await updater.isUpdateReady();
       setReady(isReady);
       if (isReady) {
-        const stored = await host.invoke<UpdateInfo | null>('get_update_info');
+        const stored = await updater.getUpdateInfo();
         if (stored) setInfo(stored);
       }
     } catch (reason) {
       console.error('Failed to check update status:', reason);
     }
-  }, [host]);
+  }, [updater]);
 
   const check = useCallback(async () => {
-    notifySuccess({
-      title: 'Checking for Updates...',
-      description: 'Please wait...',
-      duration: 2000,
-    });
+    notifySuccess('Checking for Updates...', { description: 'Please wait...', duration: 2000 });
     console.log(`${LOG} Calling check_for_updates...`);
     try {
-      const result = await host.invoke<string>('check_for_updates');
+      const result = await updater.checkForUpdates();
       console.log(`${LOG} Update check result:`, result);
       if (result === 'No updates available') {
-        notifySuccess({ title: 'No Updates', description: 'You are running the latest version' });
+        notifySuccess('No Updates', { description: 'You are running the latest version' });
       } else {
         const version = versionFromCheckResult(result);
         if (version) {
           console.log(`${LOG} Detected update version:`, version);
-          notifySuccess({
-            title: 'Update Available!',
+          notifySuccess('Update Available!', {
             description: `Version ${version} is available. Downloading in background...`,
             duration: 5000,
           });
@@ -67,67 +62,59 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
       }
     } catch (reason) {
       console.error(`${LOG} Update check failed:`, reason);
-      notifyError({
-        title: 'Update Check Failed',
+      notifyError('Update Check Failed', {
         description: text(reason) || 'Could not check for updates. Will retry automatically.',
       });
     }
-  }, [host]);
+  }, [updater]);
 
   const download = useCallback(async () => {
     const current = info;
     if (!current) return;
     setDownloading(true);
-    notifySuccess({
-      title: 'Downloading Update',
+    notifySuccess('Downloading Update', {
       description: `Downloading version ${current.version}...`,
     });
     try {
-      const result = await host.invoke<string>('download_update');
+      const result = await updater.downloadUpdate();
       console.log(`${LOG} Download result:`, result);
     } catch (reason) {
       setDownloading(false);
-      notifyError({
-        title: 'Download Failed',
-        description: text(reason) || 'Failed to start download',
-      });
+      notifyError('Download Failed', { description: text(reason) || 'Failed to start download' });
     }
-  }, [host, info]);
+  }, [updater, info]);
 
   const install = useCallback(async () => {
     if (!ready) return;
     setInstalling(true);
-    notifySuccess({
-      title: 'Installing Update',
+    notifySuccess('Installing Update', {
       description: 'The installer will start and the app will close...',
     });
     try {
-      await host.invoke('install_update');
+      await updater.installUpdate();
     } catch (reason) {
       setInstalling(false);
-      notifyError({
-        title: 'Installation Failed',
+      notifyError('Installation Failed', {
         description: text(reason) || 'Failed to start installer',
       });
     }
-  }, [host, ready]);
+  }, [updater, ready]);
 
   const skip = useCallback(async () => {
     const current = info;
     if (!current) return;
     try {
-      await host.invoke('skip_version', { version: current.version });
+      await updater.skipVersion(current.version);
       setOpen(false);
       setReady(false);
       setInfo(null);
-      notifySuccess({
-        title: 'Update Skipped',
+      notifySuccess('Update Skipped', {
         description: `Version ${current.version} will not be offered again`,
       });
     } catch (reason) {
       console.error(`${LOG} Skip failed:`, reason);
     }
-  }, [host, info]);
+  }, [updater, info]);
 
   const later = useCallback(() => setOpen(false), []);
 
@@ -138,15 +125,14 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
     const refresh = setInterval(() => void refreshReadiness(), READINESS_REFRESH_MS);
 
     console.log(`${LOG} Setting up event listeners...`);
-    const handlers: [string, (event: HostEvent) => void][] = [
+    const handlers: [UpdaterEvent, (event: HostEvent) => void][] = [
       [
         'update-available',
         (event) => {
           const offered = event.payload as UpdateInfo;
           setInfo(offered);
           setOpen(true);
-          notifySuccess({
-            title: 'Update Available',
+          notifySuccess('Update Available', {
             description: `Version ${offered.version} will download in the background`,
             duration: 5000,
           });
@@ -160,8 +146,7 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
           setReady(true);
           setDownloading(false);
           setProgress((last) => (last ? { ...last, status: 'completed', percentage: 100 } : last));
-          notifySuccess({
-            title: 'Update Ready',
+          notifySuccess('Update Ready', {
             description: `Version ${done.version} is ready to install. Click "${BUTTON_NAME}" when you're ready.`,
             duration: 10000,
           });
@@ -172,12 +157,12 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
         'download-error',
         (event) => {
           setDownloading(false);
-          notifyError({ title: 'Download Failed', description: String(event.payload) });
+          notifyError('Download Failed', { description: String(event.payload) });
         },
       ],
     ];
     const subscriptions = handlers.map(([name, handler]) =>
-      host.listen(name, handler).catch((reason: unknown) => {
+      updater.listen(name, handler).catch((reason: unknown) => {
         console.error(`${LOG} Could not listen to ${name}:`, reason);
         return undefined;
       }),
@@ -188,7 +173,7 @@ export function useUpdateNotice(host: UpdateHost = defaultHost) {
       clearInterval(refresh);
       for (const subscription of subscriptions) void subscription.then((unlisten) => unlisten?.());
     };
-  }, [host, check, refreshReadiness]);
+  }, [updater, check, refreshReadiness]);
 
   return {
     info,

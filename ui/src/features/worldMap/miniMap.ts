@@ -1,12 +1,17 @@
 // The world map's own mini map: 50 × 50 dots, dot (c, w) showing world tile
 // (10 c, 10 w) exactly.
 
-import { terrainAt, type TerrainKind } from '../../shared/terrain';
+import {
+  OVERVIEW_CELLS,
+  OVERVIEW_STEP,
+  overviewColors,
+  type TerrainKind,
+} from '../../shared/terrain';
 import { isLive } from './rules';
 import type { MapMob, Point } from './types';
 
-export const DOTS = 50;
-export const DOT_STEP = 10;
+export const DOTS = OVERVIEW_CELLS;
+export const DOT_STEP = OVERVIEW_STEP;
 
 export const MINI_MAP_COLORS: Readonly<Record<TerrainKind, string>> = {
   water: '#1e3a8a',
@@ -20,19 +25,9 @@ export const MINI_MAP_COLORS: Readonly<Record<TerrainKind, string>> = {
 
 export type Dot = { kind: 'player' } | { kind: 'enemy' } | { kind: 'terrain'; color: string };
 
-let terrainDots: string[] | null = null;
-
 /** The terrain colour of every dot, row by row; worked out once. */
 export function terrainDotColors(): readonly string[] {
-  if (!terrainDots) {
-    terrainDots = [];
-    for (let w = 0; w < DOTS; w++) {
-      for (let c = 0; c < DOTS; c++) {
-        terrainDots.push(MINI_MAP_COLORS[terrainAt(c * DOT_STEP, w * DOT_STEP)]);
-      }
-    }
-  }
-  return terrainDots;
+  return overviewColors(MINI_MAP_COLORS);
 }
 
 /** Dots that differ from the terrain: the player's (which wins) and the enemies' (index → kind). */

@@ -1,29 +1,19 @@
 // The side panel's mini map: 50 × 50 cells over the 500 × 500 world.
 
-import { TERRAIN_COLORS, terrainAt } from '../terrain';
+import { OVERVIEW_CELLS, OVERVIEW_STEP, TERRAIN_COLORS, overviewColors } from '../terrain';
 
-export const GRID = 50;
-export const WORLD = 500;
-export const CELL = WORLD / GRID;
+export const GRID = OVERVIEW_CELLS;
+export const CELL = OVERVIEW_STEP;
+export const WORLD = GRID * CELL;
 
 export interface Position {
   x: number;
   y: number;
 }
 
-let terrainCells: string[] | null = null;
-
-/** Cell (c, r) stands for the world point (⌊c × 10⌋, ⌊r × 10⌋), in its terrain colour. */
+/** Cell (c, r) stands for the world point (c × 10, r × 10), in its terrain colour. */
 export function cellColors(): readonly string[] {
-  if (!terrainCells) {
-    terrainCells = [];
-    for (let r = 0; r < GRID; r++) {
-      for (let c = 0; c < GRID; c++) {
-        terrainCells.push(TERRAIN_COLORS[terrainAt(Math.floor(c * CELL), Math.floor(r * CELL))]);
-      }
-    }
-  }
-  return terrainCells;
+  return overviewColors(TERRAIN_COLORS);
 }
 
 const cellIndex = (p: Position): number | null => {
