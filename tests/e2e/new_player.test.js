@@ -6,18 +6,10 @@
 // Farm is built in under a second and the Castle's first upgrade takes 1.8 s.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  PASSWORD,
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
+import { PASSWORD, registerPlayer, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 import {
   authEntry,
   byText,
@@ -52,33 +44,14 @@ async function navigate(driver, route) {
 }
 
 describe('new player', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer({ extraArgs: ['--time-scale', '100', '--log-level', 'debug'] });
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    home?.remove();
+  const journey = useJourney({
+    server: { extraArgs: ['--time-scale', '100', '--log-level', 'debug'] },
   });
 
   test('registers, chooses an archetype, builds, walks the map and signs out', async () => {
+    const { server } = journey;
     const taken = await registerPlayer(server, 'Firstcomer');
-    home = freshHome('newcomer');
-    client = await launchClient({ display, home, args: ['--server-origin', server.origin] });
-    const { driver } = client;
+    const { driver, home } = await journey.launch({ label: 'newcomer' });
 
     // Landing page → registration.
     await driver.wait(until.elementLocated(byText('h1', 'Kelvaro')), 15000);
