@@ -15,7 +15,7 @@ import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { PASSWORD, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { byText, go, submitSignIn, waitForHash } from './ui.js';
+import { byText, go, stripGold, submitSignIn, waitForHash } from './ui.js';
 
 const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
 
@@ -47,10 +47,6 @@ async function kingdomOnServer(server, account) {
   }).then((r) => r.json());
   return answer.kingdom;
 }
-
-/** The gold amount as the top bar's resource strip shows it. */
-const stripGold = (driver) =>
-  driver.findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span')).getText();
 
 const badgeOf = async (driver, name) =>
   (await driver.findElement(card(name)).findElement(By.css('span')).getText()).trim();

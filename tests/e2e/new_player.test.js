@@ -16,7 +16,9 @@ import {
   click,
   hash,
   serverCalls,
+  signOut,
   storedToken,
+  stripGold,
   tokenFile,
   type,
   waitForFrame,
@@ -105,10 +107,7 @@ describe('new player', () => {
     await waitForHash(driver, '#/game');
     await waitForFrame(driver, 'Newcomer');
     await driver.wait(until.elementLocated(byText('h1', 'Welcome back, Newcomer!')), 15000);
-    const gold = () =>
-      driver
-        .findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span'))
-        .getText();
+    const gold = () => stripGold(driver);
     await waitFor(async () => (await gold()) === '1.5K', { what: 'the starting gold' });
     const auth = await authEntry(driver);
     assert.equal(auth.state.user.username, 'Newcomer');
@@ -179,9 +178,7 @@ describe('new player', () => {
     await waitForPosition(driver, '253,253');
 
     // Sign out from the player menu: "/login", and the stored session is gone.
-    await driver.findElement(By.css('[aria-label="Player menu"]')).click();
-    await click(driver, 'div', 'Logout');
-    await waitForHash(driver, '#/login');
+    await signOut(driver);
     await waitFor(() => !existsSync(tokenFile(home)), { what: 'the token file to be removed' });
     assert.equal((await authEntry(driver)).state.isAuthenticated, false);
   });

@@ -16,6 +16,7 @@ import {
   hash,
   localStorageDump,
   serverCalls,
+  signOut,
   tokenFile,
   type,
   waitForHash,
@@ -62,9 +63,7 @@ describe('session across a restart', () => {
     await driver.wait(until.elementLocated(byText('span', 'restartHero')), 15000);
 
     // Sign out through the player menu, then sign in again.
-    await driver.findElement(By.css('[aria-label="Player menu"]')).click();
-    await click(driver, 'div', 'Logout');
-    await waitForHash(driver, '#/login');
+    await signOut(driver);
     await type(driver, 'email', 'restart@example.com');
     await type(driver, 'password', 'correct horse 1');
     await click(driver, 'button', 'Sign In');
