@@ -44,9 +44,11 @@ describe('self-update', { timeout: 300000 }, () => {
     const server = await journey.startServer();
     const record = path.join(work, `${label}.arguments`);
     const installer = path.join(work, `${label}.installer`);
+    // It ends before the signature appended to it, which the shell would
+    // otherwise read as commands (a stray ">" among its bytes makes a file).
     writeFileSync(
       installer,
-      `#!/bin/sh\n{ for a in "$@"; do echo "$a"; done; date +%s.%N; } > '${record}'\n`,
+      `#!/bin/sh\n{ for a in "$@"; do echo "$a"; done; date +%s.%N; } > '${record}'\nexit 0\n`,
     );
     run(path.join(root, 'tools/publish_release.sh'), [
       path.join(server.dir, 'releases'),
