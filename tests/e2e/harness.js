@@ -188,28 +188,30 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
 /** The password of every account the harness makes. */
 export const PASSWORD = 'correct horse 1';
 
+/** A POST to the server's API as `token`'s player; its answer, or an error when it refuses. */
+export async function apiPost(server, path, body, token) {
+  const answer = await fetch(`${server.origin}${path}`, {
+    method: 'POST',
+    headers: {
+      'Content-Type': 'application/json',
+      ...(token ? { Authorization: `Bearer ${token}` } : {}),
+    },
+    body: JSON.stringify(body),
+  });
+  const data = await answer.json();
+  if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+  return data;
+}
+
 /** A new account with an archetype, made through the server's API. */
 export async function registerPlayer(server, name) {
-  const post = async (path, body, token) => {
-    const answer = await fetch(`${server.origin}${path}`, {
-      method: 'POST',
-      headers: {
-        'Content-Type': 'application/json',
-        ...(token ? { Authorization: `Bearer ${token}` } : {}),
-      },
-      body: JSON.stringify(body),
-    });
-    const data = await answer.json();
-    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
-    return data;
-  };
-  const { token, user } = await post('/api/auth/register', {
+  const { token, user } = await apiPost(server, '/api/auth/register', {
     username: name,
     email: `${name.toLowerCase()}@example.com`,
     password: PASSWORD,
     displayName: name,
   });
-  await post('/api/archetypes/select', { archetypeId: 'vanguard' }, token);
+  await apiPost(server, '/api/archetypes/select', { archetypeId: 'vanguard' }, token);
   return {
     token,
     user: {
