@@ -162,18 +162,25 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
   });
   clearTimeout(timer);
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
+  let closed;
+  const close = async () => {
+    try {
+      // A session whose window has gone may never answer; don't wait for it.
+      await Promise.race([driver.quit(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+    } catch {
+      // the window may already be gone
+    }
+    await stopProcess(driverProcess);
+  };
   return {
     driver,
     display,
+    home,
     output: driverProcess.output,
-    async close() {
-      try {
-        // A session whose window has gone may never answer; don't wait for it.
-        await Promise.race([driver.quit(), new Promise((resolve) => setTimeout(resolve, 10000))]);
-      } catch {
-        // the window may already be gone
-      }
-      await stopProcess(driverProcess);
+    /** Ends the session and the driver; closing again does nothing more. */
+    close() {
+      closed ??= close();
+      return closed;
     },
   };
 }
@@ -181,28 +188,30 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
 /** The password of every account the harness makes. */
 export const PASSWORD = 'correct horse 1';
 
+/** A POST to the server's API as `token`'s player; its answer, or an error when it refuses. */
+export async function apiPost(server, path, body, token) {
+  const answer = await fetch(`${server.origin}${path}`, {
+    method: 'POST',
+    headers: {
+      'Content-Type': 'application/json',
+      ...(token ? { Authorization: `Bearer ${token}` } : {}),
+    },
+    body: JSON.stringify(body),
+  });
+  const data = await answer.json();
+  if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+  return data;
+}
+
 /** A new account with an archetype, made through the server's API. */
 export async function registerPlayer(server, name) {
-  const post = async (path, body, token) => {
-    const answer = await fetch(`${server.origin}${path}`, {
-      method: 'POST',
-      headers: {
-        'Content-Type': 'application/json',
-        ...(token ? { Authorization: `Bearer ${token}` } : {}),
-      },
-      body: JSON.stringify(body),
-    });
-    const data = await answer.json();
-    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
-    return data;
-  };
-  const { token, user } = await post('/api/auth/register', {
+  const { token, user } = await apiPost(server, '/api/auth/register', {
     username: name,
     email: `${name.toLowerCase()}@example.com`,
     password: PASSWORD,
     displayName: name,
   });
-  await post('/api/archetypes/select', { archetypeId: 'vanguard' }, token);
+  await apiPost(server, '/api/archetypes/select', { archetypeId: 'vanguard' }, token);
   return {
     token,
     user: {
@@ -281,16 +290,20 @@ export async function startServer({ extraArgs = [], port: wanted = 0, dir: reuse
   };
 }
 
-/** Keeps a screenshot and the processes' output of a failed test. */
-export async function keepArtifacts(testName, { client, server } = {}) {
+/**
+ * Keeps what a failed test leaves to look at: the whole display and the
+ * output of every client (the driver's, which carries the client's own) and
+ * every server it used, numbered in the order they started.
+ */
+export async function keepArtifacts(testName, { display, clients = [], servers = [] } = {}) {
   const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, '_'));
   mkdirSync(dir, { recursive: true });
-  if (client) {
-    // The whole virtual display, taken outside the driver: a WebDriver
-    // screenshot can hang while a modal layer is open.
+  if (display) {
+    // Taken outside the driver: a WebDriver screenshot can hang while a
+    // modal layer is open.
     const shot = startProcess('import', [
       '-display',
-      client.display.name,
+      display.name,
       '-window',
       'root',
       path.join(dir, 'screenshot.png'),
@@ -298,13 +311,13 @@ export async function keepArtifacts(testName, { client, server } = {}) {
     const timer = setTimeout(() => shot.child.kill('SIGKILL'), 10000);
     await shot.exited;
     clearTimeout(timer);
-    writeFileSync(path.join(dir, 'client.stdout.txt'), client.output.stdout);
-    writeFileSync(path.join(dir, 'client.stderr.txt'), client.output.stderr);
   }
-  if (server) {
-    writeFileSync(path.join(dir, 'server.stdout.txt'), server.output.stdout);
-    writeFileSync(path.join(dir, 'server.stderr.txt'), server.output.stderr);
-  }
+  const keep = (name, output) => {
+    writeFileSync(path.join(dir, `${name}.stdout.txt`), output.stdout);
+    writeFileSync(path.join(dir, `${name}.stderr.txt`), output.stderr);
+  };
+  clients.forEach((client, i) => keep(`client-${i + 1}`, client.output));
+  servers.forEach((server, i) => keep(`server-${i + 1}`, server.output));
   return dir;
 }
 

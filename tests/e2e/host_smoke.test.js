@@ -2,43 +2,16 @@
 // command bridge answers, host events reach the page, local storage survives a
 // restart, and the process ends cleanly.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  clientBinary,
-  freshHome,
-  inPage,
-  keepArtifacts,
-  launchClient,
-  startDisplay,
-  startProcess,
-  stopProcess,
-  waitFor,
-} from './harness.js';
+import { clientBinary, inPage, startProcess, stopProcess, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 
 describe('host window', () => {
-  let display;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
-  afterEach(async (t) => {
-    if (client && t.passed === false) {
-      const dir = await keepArtifacts(t.name, { client });
-      console.log(`artifacts kept in ${dir}`);
-    }
-    await client?.close();
-    client = undefined;
-    home?.remove();
-  });
+  const journey = useJourney();
 
   test('renders the interface and answers commands and events', async () => {
-    home = freshHome();
-    client = await launchClient({ display, home });
-    const { driver } = client;
+    const { driver } = await journey.launch();
 
     assert.equal(await driver.getTitle(), 'Kelvaro MMO');
     // The interface draws its landing page once it has heard from the host.
@@ -82,9 +55,7 @@ describe('host window', () => {
   });
 
   test('serves routes and images from the embedded files under the security policy', async () => {
-    home = freshHome();
-    client = await launchClient({ display, home });
-    const { driver } = client;
+    const { driver } = await journey.launch();
     const page = await inPage(
       driver,
       `async () => {
@@ -112,21 +83,20 @@ describe('host window', () => {
   });
 
   test('keeps local storage across a restart', async () => {
-    home = freshHome();
-    client = await launchClient({ display, home });
-    await client.driver.executeScript("localStorage.setItem('kelvaro-e2e', 'kept');");
-    await client.close();
+    const first = await journey.launch();
+    await first.driver.executeScript("localStorage.setItem('kelvaro-e2e', 'kept');");
+    await first.close();
 
-    client = await launchClient({ display, home });
+    const again = await journey.launch({ home: first.home });
     assert.equal(
-      await client.driver.executeScript("return localStorage.getItem('kelvaro-e2e');"),
+      await again.driver.executeScript("return localStorage.getItem('kelvaro-e2e');"),
       'kept',
     );
   });
 
   test('ends with exit code 0 on SIGTERM and refuses bad settings', async () => {
-    home = freshHome();
-    const env = { ...process.env, ...home.env, DISPLAY: display.name };
+    const home = journey.home();
+    const env = { ...process.env, ...home.env, DISPLAY: journey.display.name };
     delete env.DBUS_SESSION_BUS_ADDRESS;
     const proc = startProcess(clientBinary, [], { env });
     await waitFor(

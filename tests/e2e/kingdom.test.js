@@ -11,19 +11,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  PASSWORD,
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
-import { byText, go, submitSignIn, waitForHash } from './ui.js';
+import { PASSWORD, registerPlayer, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
+import { byText, go, stripGold, submitSignIn, waitForHash } from './ui.js';
 
 const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
 
@@ -56,48 +48,19 @@ async function kingdomOnServer(server, account) {
   return answer.kingdom;
 }
 
-/** The gold amount as the top bar's resource strip shows it. */
-const stripGold = (driver) =>
-  driver.findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span')).getText();
-
 const badgeOf = async (driver, name) =>
   (await driver.findElement(card(name)).findElement(By.css('span')).getText()).trim();
 
 describe('kingdom page', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer({
-      extraArgs: ['--time-scale', '20', '--log-level', 'debug'],
-    });
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    home?.remove();
+  const journey = useJourney({
+    server: { extraArgs: ['--time-scale', '20', '--log-level', 'debug'] },
   });
 
   test("constructs, upgrades, shows the progress and the new level, and lowers the strip's gold at once", async () => {
+    const { server, display } = journey;
     const player = await registerPlayer(server, 'Builder');
     const account = { email: player.user.email, password: PASSWORD };
-    home = freshHome('kingdom');
-    client = await launchClient({
-      display,
-      home,
-      args: ['--server-origin', server.origin],
-    });
-    const { driver } = client;
+    const { driver } = await journey.launch({ label: 'kingdom' });
 
     // Sign in through the form.
     await go(driver, '/login');

@@ -6,25 +6,19 @@
 // Farm is built in under a second and the Castle's first upgrade takes 1.8 s.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  PASSWORD,
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
+import { PASSWORD, registerPlayer, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 import {
   authEntry,
   byText,
   click,
   hash,
   serverCalls,
+  signOut,
   storedToken,
+  stripGold,
   tokenFile,
   type,
   waitForFrame,
@@ -52,33 +46,14 @@ async function navigate(driver, route) {
 }
 
 describe('new player', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer({ extraArgs: ['--time-scale', '100', '--log-level', 'debug'] });
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    home?.remove();
+  const journey = useJourney({
+    server: { extraArgs: ['--time-scale', '100', '--log-level', 'debug'] },
   });
 
   test('registers, chooses an archetype, builds, walks the map and signs out', async () => {
+    const { server } = journey;
     const taken = await registerPlayer(server, 'Firstcomer');
-    home = freshHome('newcomer');
-    client = await launchClient({ display, home, args: ['--server-origin', server.origin] });
-    const { driver } = client;
+    const { driver, home } = await journey.launch({ label: 'newcomer' });
 
     // Landing page → registration.
     await driver.wait(until.elementLocated(byText('h1', 'Kelvaro')), 15000);
@@ -132,10 +107,7 @@ describe('new player', () => {
     await waitForHash(driver, '#/game');
     await waitForFrame(driver, 'Newcomer');
     await driver.wait(until.elementLocated(byText('h1', 'Welcome back, Newcomer!')), 15000);
-    const gold = () =>
-      driver
-        .findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span'))
-        .getText();
+    const gold = () => stripGold(driver);
     await waitFor(async () => (await gold()) === '1.5K', { what: 'the starting gold' });
     const auth = await authEntry(driver);
     assert.equal(auth.state.user.username, 'Newcomer');
@@ -206,9 +178,7 @@ describe('new player', () => {
     await waitForPosition(driver, '253,253');
 
     // Sign out from the player menu: "/login", and the stored session is gone.
-    await driver.findElement(By.css('[aria-label="Player menu"]')).click();
-    await click(driver, 'div', 'Logout');
-    await waitForHash(driver, '#/login');
+    await signOut(driver);
     await waitFor(() => !existsSync(tokenFile(home)), { what: 'the token file to be removed' });
     assert.equal((await authEntry(driver)).state.isAuthenticated, false);
   });

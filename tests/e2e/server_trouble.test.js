@@ -4,18 +4,10 @@
 // "/login" but keeps the stored session; once the server is back on the same
 // port and database, the game opens again without signing in.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  PASSWORD,
-  freePort,
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-} from './harness.js';
+import { PASSWORD, freePort, registerPlayer } from './harness.js';
+import { useJourney } from './journey.js';
 import {
   authEntry,
   byText,
@@ -29,35 +21,14 @@ import {
 } from './ui.js';
 
 describe('server trouble', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    await server?.stop();
-    server?.remove();
-    server = undefined;
-    home?.remove();
-  });
+  const journey = useJourney();
 
   test('sign-in without a server, a server lost in the game, and the game again once it is back', async () => {
     const port = await freePort();
-    home = freshHome('trouble');
-    client = await launchClient({
-      display,
-      home,
-      args: ['--server-origin', `http://127.0.0.1:${port}`],
+    const { driver, home } = await journey.launch({
+      label: 'trouble',
+      origin: `http://127.0.0.1:${port}`,
     });
-    const { driver } = client;
 
     // Nothing listens: the request itself fails and the form shows its own text.
     await go(driver, '/login');
@@ -74,7 +45,7 @@ describe('server trouble', () => {
     assert.equal(await driver.findElement(byText('button', 'Sign In')).isEnabled(), true);
 
     // The server comes up on that port; the same form now signs in.
-    server = await startServer({ port });
+    const server = await journey.startServer({ port });
     const player = await registerPlayer(server, 'Weathered');
     await submitSignIn(driver, player.user.email, PASSWORD);
     await waitForHash(driver, '#/game');
@@ -85,7 +56,6 @@ describe('server trouble', () => {
 
     // The server stops. Loading the game page again runs the session check,
     // which cannot reach the server: "/login", with the session kept.
-    const { dir } = server;
     await server.stop();
     await driver.navigate().refresh();
     await waitForHash(driver, '#/login');
@@ -98,7 +68,7 @@ describe('server trouble', () => {
 
     // The same server again, same port and database: the next guarded page
     // opens with the kept session.
-    server = await startServer({ port, dir });
+    await journey.startServer({ port, dir: server.dir });
     await go(driver, '/game');
     await waitForFrame(driver, 'Weathered');
     assert.equal(await hash(driver), '#/game');

@@ -4,17 +4,10 @@
 // (token file, the host's answer and the auth entry), and shows "/login".
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
+import { registerPlayer, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 import {
   authEntry,
   byText,
@@ -28,33 +21,12 @@ import {
 } from './ui.js';
 
 describe('session refused', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer({ extraArgs: ['--log-level', 'debug'] });
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    home?.remove();
-  });
+  const journey = useJourney({ server: { extraArgs: ['--log-level', 'debug'] } });
 
   test('signs out and clears the stored session when the server refuses it', async () => {
+    const { server } = journey;
     const player = await registerPlayer(server, 'Forgotten');
-    home = freshHome('refused');
-    client = await launchClient({ display, home, args: ['--server-origin', server.origin] });
-    const { driver } = client;
+    const { driver, home } = await journey.launch({ label: 'refused' });
     await openGameAs(driver, player);
     assert.equal(storedToken(home), player.token);
 

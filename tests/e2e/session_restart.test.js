@@ -6,22 +6,17 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
+import { waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 import {
   byText,
   click,
   hash,
   localStorageDump,
   serverCalls,
+  signOut,
   tokenFile,
   type,
   waitForHash,
@@ -40,32 +35,12 @@ function filesContaining(dir, needle) {
 }
 
 describe('session across a restart', () => {
-  let display;
-  let server;
-  let home;
-  let client;
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer({ extraArgs: ['--log-level', 'debug'] });
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false)
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    await client?.close();
-    client = undefined;
-    home?.remove();
-  });
+  const journey = useJourney({ server: { extraArgs: ['--log-level', 'debug'] } });
 
   test('registers, chooses an archetype, signs out and in, and stays signed in after a restart', async () => {
-    home = freshHome('restart');
-    const args = ['--server-origin', server.origin];
-    client = await launchClient({ display, home, args });
+    const { server } = journey;
+    let client = await journey.launch({ label: 'restart' });
+    const { home } = client;
     let { driver } = client;
 
     // Landing page → registration → archetype choice → the game frame.
@@ -88,9 +63,7 @@ describe('session across a restart', () => {
     await driver.wait(until.elementLocated(byText('span', 'restartHero')), 15000);
 
     // Sign out through the player menu, then sign in again.
-    await driver.findElement(By.css('[aria-label="Player menu"]')).click();
-    await click(driver, 'div', 'Logout');
-    await waitForHash(driver, '#/login');
+    await signOut(driver);
     await type(driver, 'email', 'restart@example.com');
     await type(driver, 'password', 'correct horse 1');
     await click(driver, 'button', 'Sign In');
@@ -109,11 +82,10 @@ describe('session across a restart', () => {
     });
 
     await client.close();
-    client = undefined;
 
     // Start again with the same home, and open the game page afresh.
     const callsBefore = serverCalls(server).length;
-    client = await launchClient({ display, home, args });
+    client = await journey.launch({ home });
     driver = client.driver;
     await driver.get('kelvaro://main/index.html#/game');
     await driver.navigate().refresh();

@@ -2,55 +2,27 @@
 // server and signed in as different players: each shows its own player and
 // keeps its own session, and closing one leaves the other working.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  freshHome,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  startDisplay,
-  startServer,
-} from './harness.js';
+import { registerPlayer } from './harness.js';
+import { useJourney } from './journey.js';
 import { authEntry, byText, go, hash, openGameAs, storedToken, waitForFrame } from './ui.js';
 
 describe('two copies of the client', () => {
-  let display;
-  let server;
-  const homes = [];
-  const clients = [];
-
-  before(async () => {
-    display = await startDisplay();
-    server = await startServer();
-  });
-  after(async () => {
-    await server?.stop();
-    server?.remove();
-    display?.stop();
-  });
-  afterEach(async (t) => {
-    if (t.passed === false) {
-      for (const [i, client] of clients.entries()) {
-        const dir = await keepArtifacts(`${t.name} ${i + 1}`, { client, server });
-        console.log(`artifacts kept in ${dir}`);
-      }
-    }
-    for (const client of clients.splice(0)) await client.close();
-    for (const home of homes.splice(0)) home.remove();
-  });
+  const journey = useJourney({ server: true });
 
   test('run side by side as different players, and one goes on when the other closes', async () => {
+    const { server } = journey;
     const players = [
       await registerPlayer(server, 'Eastward'),
       await registerPlayer(server, 'Westward'),
     ];
-    for (const label of ['east', 'west']) {
-      const home = freshHome(label);
-      homes.push(home);
-      clients.push(await launchClient({ display, home, args: ['--server-origin', server.origin] }));
-    }
+    const clients = [
+      await journey.launch({ label: 'east' }),
+      await journey.launch({ label: 'west' }),
+    ];
     const [east, west] = clients.map((c) => c.driver);
+    const homes = clients.map((c) => c.home);
 
     await openGameAs(east, players[0]);
     await openGameAs(west, players[1]);
@@ -74,7 +46,7 @@ describe('two copies of the client', () => {
 
     // Closing the first copy leaves the second working: a guarded page
     // entered afresh checks the session with the server and opens.
-    await clients.shift().close();
+    await clients[0].close();
     await go(west, '/terms');
     await west.wait(until.elementLocated(By.css('h1')), 15000);
     await go(west, '/kingdom');

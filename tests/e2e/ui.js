@@ -3,7 +3,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { inPage, storeSession, waitFor } from './harness.js';
+import { PASSWORD, inPage, storeSession, waitFor } from './harness.js';
 
 /** An element whose whole text (spaces normalised) is `text`. */
 export const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()="${text}"]`);
@@ -56,6 +56,25 @@ export async function submitSignIn(driver, email, password) {
   await type(driver, 'password', password);
   await click(driver, 'button', 'Sign In');
 }
+
+/** Signs `player` (made by registerPlayer) in through the form and waits for the game frame. */
+export async function signIn(driver, player) {
+  await go(driver, '/login');
+  await submitSignIn(driver, player.user.email, PASSWORD);
+  await waitForHash(driver, '#/game');
+  await waitForFrame(driver, player.user.username);
+}
+
+/** Signs out through the player menu of the top bar and waits for "/login". */
+export async function signOut(driver) {
+  await driver.findElement(By.css('[aria-label="Player menu"]')).click();
+  await click(driver, 'div', 'Logout');
+  await waitForHash(driver, '#/login');
+}
+
+/** The gold amount as the top bar's resource strip shows it. */
+export const stripGold = (driver) =>
+  driver.findElement(By.css('[data-testid="resource-bar"] [title="Kelvaro Coins"] span')).getText();
 
 /**
  * Opens "/game" as a returning player: the session is stored and the

@@ -9,20 +9,10 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import {
-  clientBinary,
-  freshHome,
-  inPage,
-  keepArtifacts,
-  launchClient,
-  registerPlayer,
-  storeSession,
-  startDisplay,
-  startServer,
-  waitFor,
-} from './harness.js';
+import { clientBinary, inPage, registerPlayer, storeSession, waitFor } from './harness.js';
+import { useJourney } from './journey.js';
 import { byText } from './ui.js';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -37,44 +27,28 @@ function run(command, args) {
 }
 
 describe('self-update', { timeout: 300000 }, () => {
-  let display;
+  const journey = useJourney();
   let work;
   let keys;
-  let server;
-  let home;
-  let client;
 
   before(async () => {
-    display = await startDisplay();
     work = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-update-'));
     keys = { secret: path.join(work, 'secret.hex'), public: path.join(work, 'public.hex') };
     run(signTool, ['keygen', keys.secret, keys.public]);
     keys.hex = readFileSync(keys.public, 'utf8').trim();
   });
-  after(() => {
-    display?.stop();
-    rmSync(work, { recursive: true, force: true });
-  });
-  afterEach(async (t) => {
-    if (t.passed === false) {
-      console.log(`artifacts kept in ${await keepArtifacts(t.name, { client, server })}`);
-    }
-    await client?.close();
-    client = undefined;
-    await server?.stop();
-    server?.remove();
-    server = undefined;
-    home?.remove();
-  });
+  after(() => rmSync(work, { recursive: true, force: true }));
 
   /** A server offering NEW_VERSION, whose installer writes its arguments to `record`. */
   async function serverWithRelease(label, { tamper = false } = {}) {
-    server = await startServer();
+    const server = await journey.startServer();
     const record = path.join(work, `${label}.arguments`);
     const installer = path.join(work, `${label}.installer`);
+    // It ends before the signature appended to it, which the shell would
+    // otherwise read as commands (a stray ">" among its bytes makes a file).
     writeFileSync(
       installer,
-      `#!/bin/sh\n{ for a in "$@"; do echo "$a"; done; date +%s.%N; } > '${record}'\n`,
+      `#!/bin/sh\n{ for a in "$@"; do echo "$a"; done; date +%s.%N; } > '${record}'\nexit 0\n`,
     );
     run(path.join(root, 'tools/publish_release.sh'), [
       path.join(server.dir, 'releases'),
@@ -93,8 +67,11 @@ describe('self-update', { timeout: 300000 }, () => {
     return record;
   }
 
-  /** The client, through a wrapper that records its exit code and time. */
-  async function startClient(label, player) {
+  /**
+   * The client on `home`, through a wrapper that records its exit code and
+   * time in the file it returns.
+   */
+  async function startClient(label, home, player) {
     const exitFile = path.join(work, `${label}.exit`);
     const wrapper = path.join(work, `${label}.wrapper`);
     writeFileSync(
@@ -115,21 +92,16 @@ describe('self-update', { timeout: 300000 }, () => {
       ].join('\n'),
     );
     chmodSync(wrapper, 0o755);
-    const options = {
-      display,
-      home,
-      binary: wrapper,
-      args: ['--server-origin', server.origin, '--update-public-key', keys.hex],
-    };
+    const options = { home, args: ['--update-public-key', keys.hex] };
     if (player) {
       // A returning player: the session is stored, then the client starts again.
-      client = await launchClient({ ...options, binary: clientBinary });
-      await storeSession(client.driver, player);
-      await client.close();
+      const first = await journey.launch({ ...options, binary: clientBinary });
+      await storeSession(first.driver, player);
+      await first.close();
     }
-    client = await launchClient(options);
+    const client = await journey.launch({ ...options, binary: wrapper });
     await client.driver.executeScript("location.hash = '#/game';");
-    return exitFile;
+    return { client, exitFile };
   }
 
   async function openReadyPanel(driver) {
@@ -140,9 +112,8 @@ describe('self-update', { timeout: 300000 }, () => {
 
   test('installs a verified release and exits with 0 about two seconds later', async () => {
     const record = await serverWithRelease('good');
-    home = freshHome('update');
-    const player = await registerPlayer(server, 'Updater');
-    const exitFile = await startClient('good', player);
+    const player = await registerPlayer(journey.server, 'Updater');
+    const { client, exitFile } = await startClient('good', journey.home('update'), player);
     const { driver } = client;
 
     await openReadyPanel(driver);
@@ -160,9 +131,8 @@ describe('self-update', { timeout: 300000 }, () => {
 
   test('never starts a tampered release', async () => {
     const record = await serverWithRelease('tampered', { tamper: true });
-    home = freshHome('tampered');
-    const player = await registerPlayer(server, 'Careful');
-    const exitFile = await startClient('tampered', player);
+    const player = await registerPlayer(journey.server, 'Careful');
+    const { client, exitFile } = await startClient('tampered', journey.home('tampered'), player);
     const { driver } = client;
 
     await openReadyPanel(driver);
@@ -179,19 +149,18 @@ describe('self-update', { timeout: 300000 }, () => {
 
   test('does not offer a skipped version again after a restart', async () => {
     await serverWithRelease('skipped');
-    home = freshHome('skip');
-    const player = await registerPlayer(server, 'Skipper');
-    await startClient('skip1', player);
-    await openReadyPanel(client.driver);
-    await client.driver.findElement(byText('button', 'Skip')).click();
-    await client.driver.wait(
+    const home = journey.home('skip');
+    const player = await registerPlayer(journey.server, 'Skipper');
+    const first = (await startClient('skip1', home, player)).client;
+    await openReadyPanel(first.driver);
+    await first.driver.findElement(byText('button', 'Skip')).click();
+    await first.driver.wait(
       until.elementLocated(By.xpath("//*[normalize-space()='Update Skipped']")),
       10000,
     );
-    await client.close();
+    await first.close();
 
-    await startClient('skip2');
-    const { driver } = client;
+    const { driver } = (await startClient('skip2', home)).client;
     await driver.wait(until.elementLocated(byText('button', 'Check Update')), 20000);
     // The notice's first check still reports the version when asked, but
     // nothing offers it.
