@@ -1,27 +1,45 @@
-import { lazy, type ReactNode } from 'react';
+import { lazy, type ComponentType, type ReactNode } from 'react';
 import { PlaceholderPage } from './PlaceholderPage';
 
 // Each game page's code is loaded when its route is first entered, so pages
-// added to the game do not slow down every start.
-const DashboardScreen = lazy(() =>
-  import('../features/dashboard/DashboardScreen').then((m) => ({ default: m.DashboardScreen })),
+// added to the game do not slow down every start. The session guard asks for
+// the code of the page it is about to show while it checks the session.
+function lazyPage<P extends object>(load: () => Promise<ComponentType<P>>) {
+  let code: Promise<{ default: ComponentType<P> }> | undefined;
+  const fetchCode = () => (code ??= load().then((page) => ({ default: page })));
+  return { Page: lazy(fetchCode), preload: () => void fetchCode() };
+}
+
+const dashboard = lazyPage(() =>
+  import('../features/dashboard/DashboardScreen').then((m) => m.DashboardScreen),
 );
-const KingdomScreen = lazy(() =>
-  import('../features/kingdom/KingdomScreen').then((m) => ({ default: m.KingdomScreen })),
+const kingdom = lazyPage(() =>
+  import('../features/kingdom/KingdomScreen').then((m) => m.KingdomScreen),
 );
-const WorldMapScreen = lazy(() =>
-  import('../features/worldMap/WorldMapScreen').then((m) => ({ default: m.WorldMapScreen })),
+const worldMap = lazyPage(() =>
+  import('../features/worldMap/WorldMapScreen').then((m) => m.WorldMapScreen),
 );
+
+const preloads: Record<string, () => void> = {
+  '/game': dashboard.preload,
+  '/kingdom': kingdom.preload,
+  '/map': worldMap.preload,
+};
+
+/** Starts loading the code of the game page at `path`, if it has code of its own. */
+export function preloadGamePage(path: string): void {
+  preloads[path]?.();
+}
 
 /** The pages behind the session guard, all drawn inside the one game frame. */
 export const gameRoutes: { path: string; element: ReactNode }[] = [
-  { path: '/game', element: <DashboardScreen /> },
-  { path: '/kingdom', element: <KingdomScreen /> },
+  { path: '/game', element: <dashboard.Page /> },
+  { path: '/kingdom', element: <kingdom.Page /> },
   { path: '/combat', element: <PlaceholderPage title="Combat" /> },
   { path: '/market', element: <PlaceholderPage title="Market" /> },
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
   { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },
-  { path: '/map', element: <WorldMapScreen /> },
+  { path: '/map', element: <worldMap.Page /> },
   { path: '/quests', element: <PlaceholderPage title="Quests" /> },
   { path: '/skills', element: <PlaceholderPage title="Skills" /> },
   { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },

@@ -1,8 +1,8 @@
-import { Suspense, type ReactNode } from 'react';
-import { Navigate, Outlet } from 'react-router';
+import { Suspense, useEffect, type ReactNode } from 'react';
+import { Navigate, Outlet, useLocation } from 'react-router';
 import { GameLayout } from './frame/GameLayout';
 import { LoadingScreen } from './LoadingScreen';
-import { PageLoading } from './PageLoading';
+import { preloadGamePage } from './gameRoutes';
 import { archetypeGuardView, playRedirectView, sessionGuardView } from './sessionCheck';
 import { useSessionCheck } from './useSessionCheck';
 
@@ -14,6 +14,8 @@ const redirect = (to: string) => <Navigate to={to} replace />;
  * (the outlet) changes.
  */
 export function SessionGuard() {
+  const { pathname } = useLocation();
+  useEffect(() => preloadGamePage(pathname), [pathname]);
   const view = sessionGuardView(useSessionCheck('session'));
   switch (view) {
     case 'login':
@@ -22,11 +24,14 @@ export function SessionGuard() {
       return <LoadingScreen />;
     case 'frame':
       return (
-        <GameLayout>
-          <Suspense fallback={<PageLoading />}>
+        // The frame waits for the first page's code, so that both start
+        // together and share their first requests; later page changes are
+        // transitions that keep the current page until the next one is ready.
+        <Suspense fallback={<LoadingScreen />}>
+          <GameLayout>
             <Outlet />
-          </Suspense>
-        </GameLayout>
+          </GameLayout>
+        </Suspense>
       );
     case 'select-archetype':
       return redirect('/select-archetype');
