@@ -160,6 +160,10 @@ describe('routes and guards', () => {
   });
 
   it('keeps one check and one frame across game pages, and checks again after leaving', async () => {
+    const log = vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    // The frame's update notice announces itself once each time the frame is drawn.
+    const framesDrawn = () =>
+      log.mock.calls.filter(([line]) => String(line).includes('Auto-checking for updates')).length;
     signIn();
     host.handlers.api_request = apiRoutes({
       'GET /api/auth/me': ok({ user }),
@@ -172,6 +176,7 @@ describe('routes and guards', () => {
     await waitFor(() => expect(path()).toBe('/profile'));
     expect(screen.getByRole('banner')).toBe(bar);
     expect(meCalls()).toBe(1);
+    expect(framesDrawn()).toBe(1);
 
     await go('/terms');
     await screen.findByRole('heading', { name: 'Terms of Service' });
@@ -179,9 +184,11 @@ describe('routes and guards', () => {
     await go('/leaderboard');
     await screen.findByRole('banner');
     expect(meCalls()).toBe(2);
+    expect(framesDrawn()).toBe(2);
   });
 
   it('redirects a shown game page to /login at once on sign-out', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
     signIn();
     host.handlers.api_request = apiRoutes({
       'GET /api/auth/me': ok({ user }),

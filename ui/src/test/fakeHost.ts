@@ -31,6 +31,9 @@ export function installFakeHost(handlers: Record<string, Handler> = {}): FakeHos
         return null;
       },
       api_request: () => fail('HTTP 404 Not Found: {}'),
+      // The update notice in the game frame asks these at once; no update is ready.
+      is_update_ready: () => false,
+      get_update_info: () => null,
       ...handlers,
     },
     apiCalls: () =>

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiClient } from '../../host/apiClient';
 import { useAuthStore } from '../../state/authStore';
 import { useResourceStore } from '../../state/resourceStore';
 import { useUiStore } from '../../state/uiStore';
@@ -48,6 +49,8 @@ beforeEach(() => {
     isAuthenticated: true,
   });
   useUiStore.setState({ mobileMenuOpen: false });
+  // The update notice in the bar logs its start; its own tests assert those lines.
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
 });
 afterEach(() => vi.restoreAllMocks());
 
@@ -91,13 +94,21 @@ describe('game frame', () => {
     await waitFor(() => expect(screen.queryByText('Help & Guide')).toBeNull());
   });
 
-  it('signs out from the menu, keeping the other stored entries', async () => {
+  it('signs out from the menu, ending the server session and keeping the other stored entries', async () => {
+    const host = installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/kingdom': ok({ kingdom: { gold: 2500000, wood: 1500, gold_per_hour: 1000 } }),
+        'POST /api/auth/logout': ok(null),
+      }),
+    });
+    apiClient.setToken('t');
     showFrame();
     await waitFor(() => expect(useResourceStore.getState().resources.gold).toBe(2500000));
     choose('Logout');
     await waitFor(() => expect(screen.getByTestId('path').textContent).toBe('/login'));
     expect(useAuthStore.getState().isAuthenticated).toBe(false);
     expect(localStorage.getItem('resources-storage')).toContain('2500000');
+    expect(host.apiCalls()).toContainEqual(['POST', '/api/auth/logout', 't']);
   });
 
   it('shows the settings notice as a success toast', async () => {
