@@ -111,48 +111,78 @@ describe('routes and guards', () => {
     },
   );
 
-  it('signs out and clears the stored session when the server refuses the token', async () => {
-    signIn();
+  // What the server answers the session check: the account (ok, refused with
+  // 401, or no answer at all) and the archetype lookup (a record, none, or a
+  // failure).
+  type Account = 'ok' | 'refused' | 'unreachable';
+  type Lookup = { id: string } | null | 'fails';
+  function serverAnswers(account: Account, lookup: Lookup) {
+    if (account === 'unreachable') {
+      host.handlers.api_request = () => {
+        throw new Error('Request error: could not connect');
+      };
+      return;
+    }
     host.handlers.api_request = apiRoutes({
-      'GET /api/auth/me': fail('HTTP 401 Unauthorized: {}'),
-    });
-    show('/game');
-    await waitFor(() => expect(path()).toBe('/login'));
-    expect(useAuthStore.getState()).toMatchObject({
-      token: null,
-      user: null,
-      isAuthenticated: false,
-    });
-    await waitFor(() => expect(host.secret.token).toBeNull());
-  });
-
-  it('keeps the stored session when the server cannot be reached', async () => {
-    signIn();
-    host.handlers.api_request = () => {
-      throw new Error('Request error: could not connect');
-    };
-    show('/game');
-    await waitFor(() => expect(path()).toBe('/login'));
-    expect(useAuthStore.getState()).toMatchObject({ token: 'tok', user, isAuthenticated: true });
-    expect(host.secret.token).toBe('tok');
-  });
-
-  it.each([
-    ['/kingdom', null, '/select-archetype'],
-    ['/select-archetype', { id: 'vanguard' }, '/game'],
-    ['/play', { id: 'vanguard' }, '/game'],
-    ['/play', null, '/select-archetype'],
-  ])('routes a signed-in player from %s (archetype %o) to %s', async (from, archetype, to) => {
-    signIn();
-    host.handlers.api_request = apiRoutes({
-      'GET /api/auth/me': ok({ user }),
-      'GET /api/archetypes/my/archetype': ok({ archetype }),
+      'GET /api/auth/me': account === 'ok' ? ok({ user }) : fail('HTTP 401 Unauthorized: {}'),
+      'GET /api/archetypes/my/archetype':
+        lookup === 'fails' ? fail('HTTP 500 Internal Server Error: {}') : ok({ archetype: lookup }),
       'GET /api/archetypes': ok({ archetypes: [] }),
       'GET /api/kingdom': ok({}),
     });
-    show(from);
-    await waitFor(() => expect(path()).toBe(to));
-  });
+  }
+
+  it.each<[string, Account, Lookup, string]>([
+    ['/kingdom', 'ok', null, '/select-archetype'],
+    ['/kingdom', 'ok', 'fails', '/select-archetype'],
+    ['/kingdom', 'refused', null, '/login'],
+    ['/kingdom', 'unreachable', null, '/login'],
+    ['/select-archetype', 'ok', { id: 'vanguard' }, '/game'],
+    ['/select-archetype', 'ok', 'fails', '/select-archetype'],
+    ['/select-archetype', 'refused', null, '/login'],
+    ['/select-archetype', 'unreachable', null, '/login'],
+    ['/play', 'ok', { id: 'vanguard' }, '/game'],
+    ['/play', 'ok', null, '/select-archetype'],
+    ['/play', 'ok', 'fails', '/select-archetype'],
+    ['/play', 'refused', null, '/login'],
+    // The forward goes to the archetype page, whose own check ends on /login.
+    ['/play', 'unreachable', null, '/login'],
+  ])(
+    'routes a signed-in player from %s (account %s, archetype %o) to %s',
+    async (from, account, lookup, to) => {
+      // The frame's update notice announces itself; the frame's own tests assert that.
+      if (to === '/game') vi.spyOn(console, 'log').mockImplementation(() => undefined);
+      signIn();
+      serverAnswers(account, lookup);
+      show(from);
+      await waitFor(() => expect(path()).toBe(to));
+      if (to === '/select-archetype') {
+        // Settled there: the archetype page itself is shown, with its list.
+        await screen.findByRole('heading', { name: 'Choose Your Path' });
+        expect(screen.queryByText('Failed to load archetypes')).toBeNull();
+      }
+      if (to === '/game') await screen.findByRole('banner');
+      expect(path()).toBe(to);
+
+      if (account === 'refused') {
+        // Signed out: the saved token, user and flag are gone.
+        expect(useAuthStore.getState()).toMatchObject({
+          token: null,
+          user: null,
+          isAuthenticated: false,
+        });
+        await waitFor(() => expect(host.secret.token).toBeNull());
+      } else {
+        // Any other failure keeps the stored session for the next check.
+        expect(useAuthStore.getState()).toMatchObject({
+          token: 'tok',
+          user,
+          isAuthenticated: true,
+        });
+        expect(host.secret.token).toBe('tok');
+      }
+    },
+  );
 
   it('sends /play to /login when signed out', async () => {
     show('/play');

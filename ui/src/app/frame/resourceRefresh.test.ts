@@ -1,9 +1,14 @@
+import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useResourceStore } from '../../state/resourceStore';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { useResourcePoll } from './ResourceBar';
 import { refreshResources } from './resourceRefresh';
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
 
 describe('resource refresh', () => {
   it.each([
@@ -16,5 +21,31 @@ describe('resource refresh', () => {
     await expect(refreshResources()).resolves.toBeUndefined();
     expect(useResourceStore.getState()).toBe(before);
     expect(log.mock.calls.some(([line]) => line === 'Failed to fetch resources:')).toBe(logged);
+  });
+
+  it('loads at once and then every 30 s while the frame is shown', async () => {
+    vi.useFakeTimers();
+    const host = installFakeHost({
+      api_request: apiRoutes({ 'GET /api/kingdom': ok({ kingdom: { gold: 7 } }) }),
+    });
+    const loads = () => host.apiCalls().filter(([, path]) => path === '/api/kingdom').length;
+    const { unmount } = renderHook(() => useResourcePoll());
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(loads()).toBe(1);
+    expect(useResourceStore.getState().resources.gold).toBe(7);
+
+    for (const [step, expected] of [
+      [29_999, 1],
+      [1, 2],
+      [29_999, 2],
+      [1, 3],
+    ] as const) {
+      await act(() => vi.advanceTimersByTimeAsync(step));
+      expect(loads()).toBe(expected);
+    }
+
+    unmount();
+    await act(() => vi.advanceTimersByTimeAsync(90_000));
+    expect(loads()).toBe(3);
   });
 });

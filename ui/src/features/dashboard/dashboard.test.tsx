@@ -23,10 +23,12 @@ describe('resource card', () => {
   it.each([
     [45000, storageLimit(0), 90],
     [45000, storageLimit(undefined), 90],
+    [44800, 50000, 90],
+    [44700, 50000, 89],
     [60000, 50000, 100],
     [1, 3, 33],
     [500, 0, 0],
-  ])('%i of %i is %i %% full', (amount, limit, fill) => {
+  ])('%i of %i fills %i percent', (amount, limit, fill) => {
     expect(storageFill(amount, limit)).toBe(fill);
   });
 
@@ -39,7 +41,29 @@ describe('resource card', () => {
     expect(rateText(production)).toBe(text);
   });
 
-  it('turns red when nearly full and for a falling rate', () => {
+  it.each([
+    [44700, '89%', false],
+    [44800, '90%', true],
+  ])('%i of 50000 shows %s (red: %s)', (amount, text, red) => {
+    render(
+      <ResourceCard
+        icon={TrendingUp}
+        label="Wood"
+        text="text-res-wood"
+        colorVar="--res-wood"
+        amount={amount}
+        production={120}
+        limit={50000}
+        total={1200}
+      />,
+    );
+    expect(screen.getByTestId('fill')).toHaveProperty('textContent', text);
+    expect(screen.getByTestId('fill').className.includes('text-red-500')).toBe(red);
+    expect(screen.getByTestId('fill-bar').className.includes('bg-red-500')).toBe(red);
+    expect(screen.getByTestId('fill-bar').style.width).toBe(text);
+  });
+
+  it('shows a falling rate in red with the totals line', () => {
     render(
       <ResourceCard
         icon={TrendingUp}
@@ -52,9 +76,6 @@ describe('resource card', () => {
         total={1200}
       />,
     );
-    expect(screen.getByTestId('fill')).toHaveProperty('textContent', '90%');
-    expect(screen.getByTestId('fill').className).toContain('text-red-500');
-    expect(screen.getByTestId('fill-bar').className).toContain('bg-red-500');
     const rate = screen.getByTestId('rate');
     expect(rate.textContent).toBe('-5/h');
     expect(rate.className).toContain('text-red-500');
@@ -119,7 +140,7 @@ describe('resources panel', () => {
   });
 
   it('collects: overlays the sent amounts, lists non-zero gains for 5 s, records the time', async () => {
-    vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.useFakeTimers();
     installFakeHost({
       api_request: apiRoutes({
         'GET /api/kingdom': fail('HTTP 500'),
@@ -132,7 +153,9 @@ describe('resources panel', () => {
     useResourceStore.setState({ resources: { ...initialResourceFields().resources, wood: 40 } });
     render(<ResourcesPanel />);
     fireEvent.click(screen.getByRole('button', { name: 'Collect' }));
-    const box = await screen.findByRole('status');
+    // The answer arrives at once; the notice's 5 s count from here.
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    const box = screen.getByRole('status');
     expect(within(box).getByText('Resources Collected!')).toBeTruthy();
     expect(
       within(box)
@@ -141,7 +164,9 @@ describe('resources panel', () => {
     ).toEqual(['+120 Kelvaro Coins']);
     expect(useResourceStore.getState().resources).toMatchObject({ gold: 320, wood: 40 });
     expect(screen.getByText(/^Last collected: /)).toBeTruthy();
-    await act(async () => vi.advanceTimersByTime(5000));
+    await act(() => vi.advanceTimersByTimeAsync(4999));
+    expect(screen.getByRole('status').textContent).toContain('+120 Kelvaro Coins');
+    await act(() => vi.advanceTimersByTimeAsync(1));
     expect(screen.queryByRole('status')).toBeNull();
   });
 });

@@ -34,6 +34,20 @@ const gets = (host: FakeHost, path: string) =>
   host.apiCalls().filter(([m, p]) => m === 'GET' && p === path).length;
 const posts = (host: FakeHost) => host.apiCalls().filter(([m]) => m === 'POST');
 
+/** Answers still held when a test ends; they are given then, so no call stays in flight. */
+const heldAnswers: ((answer: unknown) => void)[] = [];
+
+/** A kingdom answer the test gives later: the reload after an order waits for it. */
+function laterAnswer() {
+  let give: (answer: unknown) => void = () => undefined;
+  const answer = new Promise((resolve) => (give = resolve));
+  heldAnswers.push(give);
+  return { answer, give: (value: unknown) => act(async () => give(value)) };
+}
+
+/** Lets every answer and drawing already due happen. */
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 30)));
+
 beforeEach(() => {
   useKingdomStore.setState({ kingdom: initialKingdom() });
   useResourceStore.setState(initialResourceFields());
@@ -41,6 +55,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
+  for (const give of heldAnswers.splice(0)) give(kingdomWith(castle()));
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -145,19 +160,12 @@ describe('poll while upgrading', () => {
 });
 
 describe('upgrade order', () => {
-  it('posts {} to the upgrade path, reloads, closes the dialog and shows the new figures', async () => {
+  it('posts {} to the upgrade path, and closes the dialog only once the reload has brought the new figures', async () => {
     let upgraded = false;
+    const reload = laterAnswer();
     const host = installFakeHost({
       api_request: apiRoutes({
-        'GET /api/kingdom': () =>
-          upgraded
-            ? ok({
-                kingdom: serverKingdom({
-                  gold: 0,
-                  buildings: [castle({ isUpgrading: true, upgradeProgress: 0 })],
-                }),
-              })
-            : kingdomWith(castle()),
+        'GET /api/kingdom': () => (upgraded ? reload.answer : kingdomWith(castle())),
         'POST /api/kingdom/buildings/10/upgrade': () => {
           upgraded = true;
           return ok({ success: true });
@@ -171,10 +179,27 @@ describe('upgrade order', () => {
     expect(within(dialog).getByText('Upgrade time: 6m 45s')).toBeTruthy();
     fireEvent.click(within(dialog).getByRole('button', { name: 'Upgrade Now' }));
 
-    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    // The order is answered and the reload asked; until it answers, the
+    // dialog stays with its button held, so a second order cannot go out.
+    await waitFor(() => expect(gets(host, '/api/kingdom')).toBe(2));
+    await settle();
+    expect(screen.getByRole('dialog', { name: 'Castle' })).toBe(dialog);
+    const held = within(dialog).getByRole('button', { name: 'Upgrading...' }) as HTMLButtonElement;
+    expect(held.disabled).toBe(true);
+    fireEvent.click(held);
+    await settle();
     expect(posts(host)).toEqual([['POST', '/api/kingdom/buildings/10/upgrade', null]]);
-    const call = host.calls.find((c) => c.args.method === 'POST');
-    expect(call?.args.body).toBe('{}');
+    expect(host.calls.find((c) => c.args.method === 'POST')?.args.body).toBe('{}');
+
+    await reload.give(
+      ok({
+        kingdom: serverKingdom({
+          gold: 0,
+          buildings: [castle({ isUpgrading: true, upgradeProgress: 0 })],
+        }),
+      }),
+    );
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(useResourceStore.getState().resources.gold).toBe(0);
     expect(
       within(screen.getByRole('button', { name: 'Castle' })).getByText('Upgrading'),
@@ -318,10 +343,16 @@ describe('construct dialog', () => {
     expect(within(barracksCard).getByTestId('chip-gold').className).toContain('text-destructive');
   });
 
-  it('sends nothing for an unaffordable type or while an order is in flight', async () => {
+  it('sends nothing for an unaffordable type or while an order and its reload are in flight', async () => {
     let finish: (v: unknown) => void = () => undefined;
+    let ordered = false;
+    const reload = laterAnswer();
     const host = setup({
-      'POST /api/kingdom/buildings': () => new Promise((resolve) => (finish = resolve)),
+      'GET /api/kingdom': () => (ordered ? reload.answer : kingdomWith(castle())),
+      'POST /api/kingdom/buildings': () => {
+        ordered = true;
+        return new Promise((resolve) => (finish = resolve));
+      },
     });
     await openPage();
     const dialog = await openDialog();
@@ -333,8 +364,19 @@ describe('construct dialog', () => {
     fireEvent.click(farmCard);
     expect(posts(host)).toHaveLength(1);
     expect(host.calls.find((c) => c.args.method === 'POST')?.args.body).toBe('{"type":"farm"}');
+
+    // Answered, and the reload asked: the dialog waits for it and still takes no order.
     await act(async () => finish(ok({ success: true })));
+    await waitFor(() => expect(gets(host, '/api/kingdom')).toBe(2));
+    await settle();
+    expect(screen.getByRole('dialog', { name: 'Construct New Building' })).toBe(dialog);
+    fireEvent.click(farmCard);
+    await settle();
+    expect(posts(host)).toHaveLength(1);
+
+    await reload.give(kingdomWith(castle(), farm()));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(screen.getAllByTestId('building-card')).toHaveLength(2);
   });
 
   it('a failed order keeps the dialog open and shows the message', async () => {

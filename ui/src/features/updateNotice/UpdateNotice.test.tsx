@@ -79,12 +79,17 @@ describe('UpdateNotice', () => {
       is_update_ready: false,
       check_for_updates: 'Update available: 2.2.0|http://x/k.exe',
     });
+    const asked = (command: string) => invoke.mock.calls.filter((c) => c[0] === command).length;
     const { unmount } = render(<UpdateNotice host={host} />);
     await flush();
     expect(invoke.mock.calls.map((c) => c[0])).toEqual(['is_update_ready']);
 
-    await act(() => vi.advanceTimersByTimeAsync(5000));
-    expect(invoke).toHaveBeenCalledWith('check_for_updates');
+    // No check, and no toast, during the first five seconds.
+    await act(() => vi.advanceTimersByTimeAsync(4999));
+    expect(asked('check_for_updates')).toBe(0);
+    expect(toasts.success).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(asked('check_for_updates')).toBe(1);
     expect(toasts.success).toHaveBeenCalledWith('Checking for Updates...', {
       description: 'Please wait...',
       duration: 2000,
@@ -94,8 +99,17 @@ describe('UpdateNotice', () => {
       duration: 5000,
     });
 
-    await act(() => vi.advanceTimersByTimeAsync(60000));
-    expect(invoke.mock.calls.filter((c) => c[0] === 'is_update_ready')).toHaveLength(2);
+    // Readiness again at 60 s and 120 s after the first drawing, not before.
+    for (const [step, expected] of [
+      [54_999, 1],
+      [1, 2],
+      [59_999, 2],
+      [1, 3],
+    ] as const) {
+      await act(() => vi.advanceTimersByTimeAsync(step));
+      expect(asked('is_update_ready')).toBe(expected);
+    }
+    expect(asked('check_for_updates')).toBe(1);
 
     unmount();
     await flush();
@@ -109,26 +123,53 @@ describe('UpdateNotice', () => {
       ].sort(),
     );
     await act(() => vi.advanceTimersByTimeAsync(120000));
-    expect(invoke.mock.calls.filter((c) => c[0] === 'is_update_ready')).toHaveLength(2);
+    expect(asked('is_update_ready')).toBe(3);
   });
 
-  it('shows a failed check with the rejection text or the fallback', async () => {
-    for (const [rejection, description] of [
-      ['Server returned error: 404 Not Found', 'Server returned error: 404 Not Found'],
-      ['', 'Could not check for updates. Will retry automatically.'],
-    ]) {
-      const { host } = fakeHost({
-        is_update_ready: false,
-        check_for_updates: new Error(rejection),
-      });
-      render(<UpdateNotice host={host} />);
-      await act(() => vi.advanceTimersByTimeAsync(5000));
-      expect(toasts.error).toHaveBeenLastCalledWith('Update Check Failed', {
-        description,
-        duration: undefined,
-      });
-      cleanup();
-    }
+  it.each<
+    [string, unknown, 'success' | 'error', string, { description: string; duration?: number }]
+  >([
+    [
+      'the latest version',
+      'No updates available',
+      'success',
+      'No Updates',
+      { description: 'You are running the latest version' },
+    ],
+    [
+      'an offered version',
+      'Update available: 2.2.0|http://x/k.exe',
+      'success',
+      'Update Available!',
+      { description: 'Version 2.2.0 is available. Downloading in background...', duration: 5000 },
+    ],
+    [
+      'a rejection',
+      new Error('Server returned error: 404 Not Found'),
+      'error',
+      'Update Check Failed',
+      { description: 'Server returned error: 404 Not Found' },
+    ],
+    [
+      'an empty rejection',
+      new Error(''),
+      'error',
+      'Update Check Failed',
+      { description: 'Could not check for updates. Will retry automatically.' },
+    ],
+  ])('answers "Check Update" for %s', async (_name, answer, style, title, options) => {
+    const { host, invoke } = fakeHost({ is_update_ready: false, check_for_updates: answer });
+    render(<UpdateNotice host={host} />);
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Check Update' }));
+    await flush();
+    expect(invoke).toHaveBeenCalledWith('check_for_updates');
+    expect(toasts.success).toHaveBeenNthCalledWith(1, 'Checking for Updates...', {
+      description: 'Please wait...',
+      duration: 2000,
+    });
+    expect(toasts[style]).toHaveBeenLastCalledWith(title, options);
+    expect(toasts.success.mock.calls.length + toasts.error.mock.calls.length).toBe(2);
   });
 
   it('walks from offer through progress to ready, install and its failure', async () => {
@@ -187,6 +228,36 @@ describe('UpdateNotice', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     fireEvent.click(screen.getByRole('button', { name: 'Update Ready' }));
     expect(screen.getByRole('heading', { name: 'Update Ready!' })).toBeTruthy();
+  });
+
+  it('keeps Skip disabled while a download runs, and enables it once the download completes', async () => {
+    const answers: Record<string, unknown> = {
+      is_update_ready: false,
+      download_update: 'Download started',
+    };
+    const { host, invoke, fire } = fakeHost(answers);
+    render(<UpdateNotice host={host} />);
+    await flush();
+    fire('update-available', INFO);
+    fireEvent.click(screen.getByRole('button', { name: 'Download Update' }));
+    await flush();
+
+    // The minute's readiness refresh finds an installer while the download still runs.
+    answers.is_update_ready = true;
+    answers.get_update_info = INFO;
+    await act(() => vi.advanceTimersByTimeAsync(60000));
+    const skip = () => screen.getByRole('button', { name: 'Skip' }) as HTMLButtonElement;
+    expect(screen.getByRole('heading', { name: 'Update Ready!' })).toBeTruthy();
+    expect(skip().disabled).toBe(true);
+    fireEvent.click(skip());
+    await flush();
+    expect(invoke).not.toHaveBeenCalledWith('skip_version', expect.anything());
+    expect(
+      (screen.getByRole('button', { name: 'Update & Restart' }) as HTMLButtonElement).disabled,
+    ).toBe(false);
+
+    fire('download-complete', INFO);
+    expect(skip().disabled).toBe(false);
   });
 
   it('restores a ready installer on mount, draws no bar without progress, and skips', async () => {

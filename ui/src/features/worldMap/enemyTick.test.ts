@@ -128,9 +128,16 @@ describe('chase candidates', () => {
     ],
   ])('%s enemy with the player at offset %o', (behavior, offset, steps) => {
     const m = mob({ x: 100, y: 100, behavior });
-    const filtered = candidateSteps(m, { x: 100 + offset.x, y: 100 + offset.y }).filter(
-      (s) => s.x !== 0 || s.y !== 0,
-    );
-    expect(filtered.map((s) => ({ x: s.x + 0, y: s.y + 0 }))).toEqual(steps);
+    expect(candidateSteps(m, { x: 100 + offset.x, y: 100 + offset.y })).toEqual(steps);
   });
+
+  it.each([0, 0.5, 0.99])(
+    'an aggressive enemy in line with the player closes in whichever step it picks (draw %s)',
+    (pick) => {
+      const p = player(o.x + 1, o.y + 4);
+      const chaser = mob({ x: o.x + 4, y: o.y + 4, behavior: 'aggressive' });
+      const { state } = enemyTick(world({ player: p, mobs: [chaser] }), sequence(0.1, pick), 0);
+      expect(state.mobs[0]).toMatchObject({ x: o.x + 3, y: o.y + 4, state: 'patrol' });
+    },
+  );
 });
