@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     env.out = &quiet;
     env.err = &quiet;
     env.executor = pool.get_executor();
-    auto state = std::make_shared<app::UpdateState>();
+    auto state = std::make_shared<update::UpdateState>();
     auto updater = std::make_shared<update::Updater>(env, state, std::make_shared<NoEvents>());
 
     const long before = residentKiB();

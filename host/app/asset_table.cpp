@@ -30,19 +30,29 @@ std::optional<Asset> AssetTable::find(std::string_view requestPath) const {
     while (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
-    if (path.empty()) {
-        path = "/index.html";
-    }
-    if (path.front() != '/') {
+    if (!path.empty() && path.front() != '/') {
         path.insert(path.begin(), '/');
     }
-    for (const std::string& candidate :
-         {path, path + ".html", path + "/index.html", std::string("/index.html")}) {
-        if (const EmbeddedEntry* entry = exact(candidate)) {
-            return load(*entry);
+    // The root, emptied of its slash, finds its folder index like any folder.
+    for (const std::string& candidate : {path, path + ".html", path + "/index.html"}) {
+        if (auto asset = findExact(candidate)) {
+            return asset;
         }
     }
     return std::nullopt;
+}
+
+std::optional<Asset> AssetTable::findPage(std::string_view requestPath,
+                                          std::string_view startPage) const {
+    if (auto asset = find(requestPath)) {
+        return asset;
+    }
+    return findExact(startPage);
+}
+
+std::optional<Asset> AssetTable::findExact(std::string_view path) const {
+    const EmbeddedEntry* entry = exact(path);
+    return entry != nullptr ? std::optional<Asset>(load(*entry)) : std::nullopt;
 }
 
 Asset AssetTable::load(const EmbeddedEntry& entry) const {

@@ -8,7 +8,9 @@
 namespace kelvaro::app {
 namespace {
 
-AssetTable realTable() { return AssetTable(embeddedFiles()); }
+AssetTable realTable() {
+    return AssetTable(embeddedFiles());
+}
 
 TEST(AssetTable, RoutesFallBackToTheStartPage) {
     const AssetTable table = realTable();
@@ -19,7 +21,7 @@ TEST(AssetTable, RoutesFallBackToTheStartPage) {
     EXPECT_NE(start->bytes.find("id=\"root\""), std::string::npos);
 
     for (const char* path : {"", "/", "/kingdom", "/kingdom/", "/game/map", "/index"}) {
-        const auto found = table.find(path);
+        const auto found = table.findPage(path, "/index.html");
         ASSERT_TRUE(found) << path;
         EXPECT_EQ(found->path, "/index.html") << path;
         EXPECT_EQ(found->bytes, start->bytes) << path;
@@ -48,7 +50,7 @@ TEST(AssetTable, ImagesUnderBothPrefixesAreTheSameStoredContent) {
 
 // A small table of our own, to show every step of the lookup and the failure.
 class SyntheticTable {
-public:
+  public:
     using Files = std::map<std::string, std::string>;
     explicit SyntheticTable(const Files& files) {
         for (const auto& [path, content] : files) {
@@ -72,7 +74,7 @@ public:
             {entries_, {reinterpret_cast<const unsigned char*>(blob_.data()), blob_.size()}});
     }
 
-private:
+  private:
     std::vector<std::string> paths_;
     std::vector<EmbeddedEntry> entries_;
     std::string blob_;
@@ -80,29 +82,30 @@ private:
 
 TEST(AssetTable, LookupTriesPathThenHtmlThenFolderIndexThenStartPage) {
     const SyntheticTable files(SyntheticTable::Files{{"/about.html", "about"},
-                                {"/docs/index.html", "docs"},
-                                {"/index.html", "start"},
-                                {"/style.css", "css"}});
+                                                     {"/docs/index.html", "docs"},
+                                                     {"/index.html", "start"},
+                                                     {"/style.css", "css"}});
     const AssetTable table = files.table();
     struct Case {
         const char* request;
         const char* path;
         const char* body;
     };
-    for (const Case& c : {Case{"/style.css", "/style.css", "css"},
-                          Case{"/about", "/about.html", "about"},
-                          Case{"/docs/", "/docs/index.html", "docs"},
-                          Case{"/nothing.png", "/index.html", "start"},
-                          Case{"/style.css?v=2", "/style.css", "css"}}) {
-        const auto found = table.find(c.request);
+    for (const Case& c :
+         {Case{"/style.css", "/style.css", "css"}, Case{"/about", "/about.html", "about"},
+          Case{"/docs/", "/docs/index.html", "docs"}, Case{"/nothing.png", "/index.html", "start"},
+          Case{"/style.css?v=2", "/style.css", "css"}}) {
+        const auto found = table.findPage(c.request, "/index.html");
         ASSERT_TRUE(found) << c.request;
         EXPECT_EQ(found->path, c.path) << c.request;
         EXPECT_EQ(found->bytes, c.body) << c.request;
     }
     EXPECT_EQ(table.find("/style.css")->contentType, "text/css; charset=utf-8");
+    // Only the page lookup falls back: a missing file is not found.
+    EXPECT_FALSE(table.find("/nothing.png"));
 
     const SyntheticTable noStart(SyntheticTable::Files{{"/style.css", "css"}});
-    EXPECT_FALSE(noStart.table().find("/kingdom"));
+    EXPECT_FALSE(noStart.table().findPage("/kingdom", "/index.html"));
 }
 
 TEST(AssetTable, ContentTypesFollowTheExtension) {

@@ -1,4 +1,4 @@
-#include "app/update_state.hpp"
+#include "update/update_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "update/update_commands.hpp"
 
-namespace kelvaro::app {
+namespace kelvaro::update {
 namespace {
 
 class NoEvents : public bridge::EventSink {
@@ -38,15 +38,15 @@ TEST(UpdateState, InfoIsWrittenWithCanonicalNamesAndNulls) {
 class UpdateCommandsTest : public ::testing::Test {
   protected:
     UpdateCommandsTest() : dispatcher_(pool_.get_executor()) {
-        update::UpdaterEnvironment env;
+        UpdaterEnvironment env;
         env.currentVersion = "2.1.0";
         env.logFolder = std::filesystem::temp_directory_path() / "kelvaro-update-state-test";
         env.skippedVersionsFile = env.logFolder / "skipped-versions";
         std::filesystem::remove_all(env.logFolder);
         env.out = &out_;
         env.executor = pool_.get_executor();
-        auto updater = std::make_shared<update::Updater>(env, state_, std::make_shared<NoEvents>());
-        update::registerUpdateCommands(dispatcher_, updater, state_);
+        auto updater = std::make_shared<Updater>(env, state_, std::make_shared<NoEvents>());
+        registerUpdateCommands(dispatcher_, updater, state_);
     }
     ~UpdateCommandsTest() override { pool_.join(); }
 
@@ -92,4 +92,4 @@ TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {
 }
 
 }  // namespace
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update

@@ -120,7 +120,7 @@ class UpdaterTest : public ::testing::Test {
     std::ostringstream out_;
     std::ostringstream err_;
     boost::asio::thread_pool pool_{2};
-    std::shared_ptr<app::UpdateState> state_ = std::make_shared<app::UpdateState>();
+    std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     std::shared_ptr<RecordingEvents> events_ = std::make_shared<RecordingEvents>();
     std::vector<std::pair<std::string, std::vector<std::string>>> started_;
     std::promise<void> exited_;
@@ -263,7 +263,7 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     EXPECT_EQ(state_->downloadedFile->get(), file);
     EXPECT_EQ(fs::file_size(file), installer.size());
     EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
-    const app::DownloadProgress done = state_->downloadProgress->get();
+    const DownloadProgress done = state_->downloadProgress->get();
     EXPECT_EQ(done.status, "completed");
     EXPECT_EQ(done.percentage, 100.0F);
     EXPECT_EQ(done.downloaded, installer.size());
@@ -302,8 +302,7 @@ TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
         seen.insert(seen.end(), found.begin(), found.end());
     };
     auto updater = makeUpdater(folder);
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
     events_->onEmit = nullptr;
@@ -317,15 +316,14 @@ TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
 TEST_F(UpdaterTest, DownloadWithoutDeclaredLengthReportsNoProgress) {
     answer("/releases/k.exe",
            "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(300000, 'x'));
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     auto updater = makeUpdater();
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
     for (const auto& [name, payload] : events_->all()) {
         EXPECT_NE(name, "download-progress");
     }
-    const app::DownloadProgress done = state_->downloadProgress->get();
+    const DownloadProgress done = state_->downloadProgress->get();
     EXPECT_EQ(done.total, 0U);
     EXPECT_EQ(done.percentage, 100.0F);
     EXPECT_EQ(done.downloaded, 300000U);
@@ -347,8 +345,7 @@ TEST_F(UpdaterTest, SecondDownloadRequestWhileOneRuns) {
             }
         },
         std::runtime_error);
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     EXPECT_EQ(updater->downloadCommand(), "Already downloading");
     EXPECT_FALSE(updater->isReady());
@@ -373,7 +370,7 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
         auto events = std::make_shared<RecordingEvents>();
         events_ = events;
         state_->updateInfo->set(
-            app::UpdateInfo{"9.0.0", server_.origin() + "/releases/bad.exe", "", {}, {}});
+            UpdateInfo{"9.0.0", server_.origin() + "/releases/bad.exe", "", {}, {}});
         auto updater = makeUpdater();
         EXPECT_EQ(updater->downloadCommand(), "Download started");
         ASSERT_TRUE(events->waitFor("download-error"));

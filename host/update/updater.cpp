@@ -32,7 +32,7 @@ std::string curlFailure(CURLcode code, const char* detail) {
 
 }  // namespace
 
-Updater::Updater(UpdaterEnvironment environment, std::shared_ptr<app::UpdateState> state,
+Updater::Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
                  std::shared_ptr<bridge::EventSink> events)
     : env_(std::move(environment)),
       state_(std::move(state)),
@@ -120,7 +120,7 @@ CheckOutcome Updater::check(Starter starter) {
     print("[INTERNAL] Response body: " + body);
     logs_.body(body);
 
-    app::UpdateInfo info;
+    UpdateInfo info;
     try {
         info = readUpdateInfo(body);
     } catch (const UpdateInfoError& e) {
@@ -147,7 +147,7 @@ CheckOutcome Updater::check(Starter starter) {
     state_->updateInfo->set(info);
     print("[UPDATER] Update " + info.version + " is available - downloading in background");
     printError("[UPDATER] Emitting 'update-available' event for version " + info.version);
-    emit("update-available", app::toJson(info));
+    emit("update-available", toJson(info));
     printError("[UPDATER] Event emitted successfully");
     startDownload(info, Starter::Automatic);
     return {true, result};
@@ -165,8 +165,8 @@ CheckOutcome Updater::checkCommand() {
     return outcome;
 }
 
-bool Updater::startDownload(const app::UpdateInfo& info, Starter starter) {
-    const bool started = state_->downloadProgress->with([](app::DownloadProgress& progress) {
+bool Updater::startDownload(const UpdateInfo& info, Starter starter) {
+    const bool started = state_->downloadProgress->with([](DownloadProgress& progress) {
         if (progress.status == "downloading") {
             return false;
         }
@@ -182,7 +182,7 @@ bool Updater::startDownload(const app::UpdateInfo& info, Starter starter) {
         const DownloadResult result = self->runDownload(info);
         if (!result.ok) {
             self->state_->downloadProgress->with(
-                [](app::DownloadProgress& progress) { progress.status = "failed"; });
+                [](DownloadProgress& progress) { progress.status = "failed"; });
         }
         if (starter == Starter::Command) {
             if (result.ok) {
@@ -205,7 +205,7 @@ std::string Updater::downloadCommand() {
     return startDownload(*info, Starter::Command) ? "Download started" : "Already downloading";
 }
 
-std::string Updater::installerFileName(const app::UpdateInfo& info) {
+std::string Updater::installerFileName(const UpdateInfo& info) {
     std::string version = info.version;
     for (char& c : version) {
         const auto byte = static_cast<unsigned char>(c);
@@ -230,7 +230,7 @@ struct Transfer {
     std::uint32_t lastPercent = 0;
     long status = 0;
     std::string failure;  // set when a callback stops the transfer
-    std::function<void(const app::DownloadProgress&)> reportProgress;
+    std::function<void(const DownloadProgress&)> reportProgress;
     std::function<void(std::uint64_t)> recordTotal;
 
     ~Transfer() {
@@ -302,7 +302,7 @@ struct Transfer {
 
 }  // namespace
 
-Updater::DownloadResult Updater::runDownload(const app::UpdateInfo& info) {
+Updater::DownloadResult Updater::runDownload(const UpdateInfo& info) {
     api::ensureCurlInitialised();
     api::EasyHandle easy(curl_easy_init());
     print("Starting background download from: " + info.downloadUrl);
@@ -323,11 +323,11 @@ Updater::DownloadResult Updater::runDownload(const app::UpdateInfo& info) {
     transfer.easy = easy.get();
     transfer.path = env_.downloadFolder / installerFileName(info);
     transfer.recordTotal = [this](std::uint64_t total) {
-        state_->downloadProgress->with([total](app::DownloadProgress& p) { p.total = total; });
+        state_->downloadProgress->with([total](DownloadProgress& p) { p.total = total; });
     };
-    transfer.reportProgress = [this](const app::DownloadProgress& progress) {
+    transfer.reportProgress = [this](const DownloadProgress& progress) {
         state_->downloadProgress->set(progress);
-        emit("download-progress", app::toJson(progress));
+        emit("download-progress", toJson(progress));
         std::ostringstream line;
         line << "Download progress: " << std::fixed << std::setprecision(1) << progress.percentage
              << "%";
@@ -386,13 +386,13 @@ Updater::DownloadResult Updater::runDownload(const app::UpdateInfo& info) {
     print("Download complete: " + transfer.path.string());
 
     const std::uint64_t counter = transfer.counter;
-    state_->downloadProgress->with([counter](app::DownloadProgress& p) {
+    state_->downloadProgress->with([counter](DownloadProgress& p) {
         p.status = "completed";
         p.percentage = 100.0F;
         p.downloaded = counter;
     });
     state_->downloadedFile->set(transfer.path);
-    emit("download-complete", app::toJson(info));
+    emit("download-complete", toJson(info));
     return {true, "Download complete"};
 }
 
@@ -403,7 +403,7 @@ bool Updater::isReady() const {
     }
     // The one place that holds two locks: downloadedFile first, then downloadProgress.
     return state_->downloadedFile->with([&](const std::optional<std::filesystem::path>& file) {
-        return state_->downloadProgress->with([&](const app::DownloadProgress& progress) {
+        return state_->downloadProgress->with([&](const DownloadProgress& progress) {
             return file.has_value() && progress.status == "completed";
         });
     });
@@ -433,7 +433,7 @@ void Updater::installCommand(bridge::Reply reply) {
         return;
     }
     print("Installing update from: " + path->string());
-    state_->downloadProgress->with([](app::DownloadProgress& p) { p.status = "installing"; });
+    state_->downloadProgress->with([](DownloadProgress& p) { p.status = "installing"; });
     emit("update-installing", nullptr);
 
     const bool msi = path->extension() == ".msi";

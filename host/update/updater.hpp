@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/update_state.hpp"
 #include "bridge/event_sink.hpp"
 #include "bridge/reply.hpp"
 #include "update/installer_signature.hpp"
 #include "update/skipped_versions.hpp"
 #include "update/update_logs.hpp"
+#include "update/update_state.hpp"
 
 namespace kelvaro::update {
 
@@ -48,7 +48,7 @@ enum class Starter { Automatic, Command };
 
 class Updater : public std::enable_shared_from_this<Updater> {
   public:
-    Updater(UpdaterEnvironment environment, std::shared_ptr<app::UpdateState> state,
+    Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
             std::shared_ptr<bridge::EventSink> events);
 
     // The internal check. A command check still reports a version the player
@@ -58,7 +58,7 @@ class Updater : public std::enable_shared_from_this<Updater> {
     CheckOutcome checkCommand();
 
     // Starts a download unless one runs; false when one was already running.
-    bool startDownload(const app::UpdateInfo& info, Starter starter);
+    bool startDownload(const UpdateInfo& info, Starter starter);
     // download_update: "Download started" / "Already downloading"; throws the
     // rejection text.
     std::string downloadCommand();
@@ -71,20 +71,20 @@ class Updater : public std::enable_shared_from_this<Updater> {
     void skip(const std::string& version);
 
     // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
-    static std::string installerFileName(const app::UpdateInfo& info);
+    static std::string installerFileName(const UpdateInfo& info);
 
   private:
     struct DownloadResult {
         bool ok;
         std::string text;
     };
-    DownloadResult runDownload(const app::UpdateInfo& info);
+    DownloadResult runDownload(const UpdateInfo& info);
     void print(const std::string& line) const;
     void printError(const std::string& line) const;
     void emit(const std::string& event, const Json& payload) const;
 
     UpdaterEnvironment env_;
-    std::shared_ptr<app::UpdateState> state_;
+    std::shared_ptr<UpdateState> state_;
     std::shared_ptr<bridge::EventSink> events_;
     UpdateLogFiles logs_;
     SkippedVersions skipped_;

@@ -1,8 +1,8 @@
-#include "app/update_state.hpp"
+#include "update/update_state.hpp"
 
 #include <cmath>
 
-namespace kelvaro::app {
+namespace kelvaro::update {
 
 Json toJson(const UpdateInfo& info) {
     Json json = Json::object();
@@ -24,4 +24,4 @@ Json toJson(const DownloadProgress& progress) {
     return json;
 }
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update

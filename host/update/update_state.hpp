@@ -9,7 +9,7 @@
 
 #include "bridge/json.hpp"
 
-namespace kelvaro::app {
+namespace kelvaro::update {
 
 // A release offered by the update endpoint.
 struct UpdateInfo {
@@ -74,4 +74,4 @@ struct UpdateState {
         std::make_shared<Locked<std::optional<std::filesystem::path>>>();
 };
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update
