@@ -53,17 +53,17 @@ int main(int argc, char** argv) {
     long peak = before;
     const auto start = std::chrono::steady_clock::now();
     updater->startDownload({"9.9.9", argv[1], "", {}, {}}, update::Starter::Automatic);
-    std::string status;
+    update::DownloadStatus status;
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         peak = std::max(peak, residentKiB());
         status = state->downloadProgress->get().status;
-    } while (status == "downloading");
+    } while (status == update::DownloadStatus::Downloading);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto bytes = state->downloadProgress->get().downloaded;
-    if (status != "completed") {
-        std::cerr << "download " << status << "\n";
+    if (status != update::DownloadStatus::Completed) {
+        std::cerr << "download " << update::downloadStatusText(status) << "\n";
         return 1;
     }
     std::cout << "bytes " << bytes << "\n"

@@ -74,15 +74,32 @@ TEST_F(UpdateCommandsTest, FreshProcessAnswers) {
 TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
     state_->downloadedFile->set(std::filesystem::path("/tmp/k.msi"));
     EXPECT_EQ(call("is_update_ready").second, "false");  // still "checking"
-    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
     EXPECT_EQ(call("is_update_ready").second, "true");
     // Skipping a version leaves the recorded download alone.
     EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
               std::make_pair(true, std::string("null")));
     EXPECT_EQ(out_.str(), "Version 2.2.0 skipped by user\n");
     EXPECT_EQ(call("is_update_ready").second, "true");
-    state_->downloadProgress->set({1, 10, 10.0F, "downloading"});
+    state_->downloadProgress->set({1, 10, 10.0F, DownloadStatus::Downloading});
     EXPECT_EQ(call("is_update_ready").second, "false");
+}
+
+TEST_F(UpdateCommandsTest, ProgressStatusReachesThePageAsItsText) {
+    struct Case {
+        DownloadStatus status;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{DownloadStatus::Checking, "checking"},
+          Case{DownloadStatus::Downloading, "downloading"},
+          Case{DownloadStatus::Completed, "completed"}, Case{DownloadStatus::Failed, "failed"},
+          Case{DownloadStatus::Installing, "installing"}}) {
+        state_->downloadProgress->set({5, 10, 50.0F, c.status});
+        EXPECT_EQ(call("get_download_progress").second,
+                  std::string(R"({"downloaded":5,"total":10,"percentage":50.0,"status":")") +
+                      c.text + "\"}");
+    }
 }
 
 TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {

@@ -264,7 +264,7 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     EXPECT_EQ(fs::file_size(file), installer.size());
     EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     const DownloadProgress done = state_->downloadProgress->get();
-    EXPECT_EQ(done.status, "completed");
+    EXPECT_EQ(done.status, DownloadStatus::Completed);
     EXPECT_EQ(done.percentage, 100.0F);
     EXPECT_EQ(done.downloaded, installer.size());
     EXPECT_TRUE(updater->isReady());
@@ -382,10 +382,11 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
             EXPECT_FALSE(failure.empty());
         }
         // The status is set just after the event; wait for it with a deadline.
-        for (int i = 0; i < 100 && state_->downloadProgress->get().status != "failed"; ++i) {
+        for (int i = 0; i < 100 && state_->downloadProgress->get().status != DownloadStatus::Failed;
+             ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(state_->downloadProgress->get().status, "failed");
+        EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Failed);
         EXPECT_FALSE(state_->downloadedFile->get());
         for (const auto& [name, payload] : events->all()) {
             EXPECT_NE(name, "download-complete");
@@ -471,11 +472,11 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
 
     // Unsigned: refused, and the status stays.
     state_->downloadedFile->set(installer);
-    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
     std::promise<std::string> refused;
     updater->installCommand(bridge::Reply([&](bool, std::string t) { refused.set_value(t); }));
     EXPECT_EQ(refused.get_future().get().rfind("The installer's signature is not valid: ", 0), 0U);
-    EXPECT_EQ(state_->downloadProgress->get().status, "completed");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Completed);
     EXPECT_TRUE(started_.empty());
 
     signInstaller(installer, keys_.secretKey);
@@ -483,7 +484,7 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
     updater->installCommand(bridge::Reply([&](bool, std::string) { settled = true; }));
     ASSERT_EQ(exited_.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(settled);
-    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Installing);
     ASSERT_EQ(started_.size(), 1U);
     EXPECT_EQ(started_[0].first, installer.string());
     EXPECT_EQ(started_[0].second, std::vector<std::string>{"/SILENT"});
@@ -513,7 +514,7 @@ TEST_F(UpdaterTest, MsiGoesThroughTheInstallerProgramAndAFailedStartIsReported) 
     EXPECT_EQ(started_[0].first, "msiexec");
     EXPECT_EQ(started_[0].second,
               (std::vector<std::string>{"/i", installer.string(), "/passive", "/norestart"}));
-    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Installing);
 }
 
 TEST_F(UpdaterTest, SkippedVersionIsNotOfferedAgainAfterARestart) {
@@ -529,7 +530,7 @@ TEST_F(UpdaterTest, SkippedVersionIsNotOfferedAgainAfterARestart) {
     EXPECT_EQ(restarted->checkCommand().text,
               "Update available: 2.2.0|" + server_.origin() + "/releases/k.exe");
     EXPECT_TRUE(events_->all().empty());
-    EXPECT_EQ(state_->downloadProgress->get().status, "checking");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Checking);
 
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.3.0", "k.exe")));
     EXPECT_EQ(restarted->check(Starter::Automatic).text.rfind("Update available: 2.3.0|", 0), 0U);

@@ -4,6 +4,22 @@
 
 namespace kelvaro::update {
 
+std::string_view downloadStatusText(DownloadStatus status) {
+    switch (status) {
+        case DownloadStatus::Checking:
+            return "checking";
+        case DownloadStatus::Downloading:
+            return "downloading";
+        case DownloadStatus::Completed:
+            return "completed";
+        case DownloadStatus::Failed:
+            return "failed";
+        case DownloadStatus::Installing:
+            return "installing";
+    }
+    return "checking";
+}
+
 Json toJson(const UpdateInfo& info) {
     Json json = Json::object();
     json["version"] = info.version;
@@ -20,7 +36,7 @@ Json toJson(const DownloadProgress& progress) {
     json["total"] = progress.total;
     json["percentage"] =
         std::isfinite(progress.percentage) ? Json(progress.percentage) : Json(nullptr);
-    json["status"] = progress.status;
+    json["status"] = downloadStatusText(progress.status);
     return json;
 }
 

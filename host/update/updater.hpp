@@ -51,27 +51,28 @@ class Updater : public std::enable_shared_from_this<Updater> {
     Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
             std::shared_ptr<bridge::EventSink> events);
 
-    // The internal check. A command check still reports a version the player
-    // skipped, but only background checks offer, announce and download.
+    // Checking (update_check.cpp). The internal check. A command check still
+    // reports a version the player skipped, but only background checks offer,
+    // announce and download.
     CheckOutcome check(Starter starter);
     // check_for_updates: the check with its two log writes.
     CheckOutcome checkCommand();
 
-    // Starts a download unless one runs; false when one was already running.
+    // Downloading (update_download.cpp). Starts a download unless one runs;
+    // false when one was already running.
     bool startDownload(const UpdateInfo& info, Starter starter);
     // download_update: "Download started" / "Already downloading"; throws the
     // rejection text.
     std::string downloadCommand();
+    // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
+    static std::string installerFileName(const UpdateInfo& info);
 
-    // install_update: settles `reply` only on failure; on success the client
-    // ends after the exit delay.
+    // Installing (update_install.cpp). install_update: settles `reply` only on
+    // failure; on success the client ends after the exit delay.
     void installCommand(bridge::Reply reply);
 
     bool isReady() const;
     void skip(const std::string& version);
-
-    // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
-    static std::string installerFileName(const UpdateInfo& info);
 
   private:
     struct DownloadResult {
