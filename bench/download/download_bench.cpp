@@ -37,14 +37,13 @@ int main(int argc, char** argv) {
     }
     using namespace kelvaro;
     boost::asio::thread_pool pool(2);
-    std::ostringstream quiet;
     update::UpdaterEnvironment env;
     env.currentVersion = "2.1.0";
     env.downloadFolder = argv[2];
     env.logFolder = argv[2];
     env.skippedVersionsFile = std::string(argv[2]) + "/skipped";
-    env.out = &quiet;
-    env.err = &quiet;
+    env.out = [](const std::string&) {};
+    env.err = [](const std::string&) {};
     env.executor = pool.get_executor();
     auto state = std::make_shared<update::UpdateState>();
     auto updater = std::make_shared<update::Updater>(env, state, std::make_shared<NoEvents>());

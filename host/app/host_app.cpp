@@ -145,8 +145,7 @@ int runHostApp(int argc, char** argv) {
 
     // 4 and 6. The set-up hook, run once the host is ready: the background
     // update checks. The check itself belongs to the updater.
-    update::startBackgroundChecks(workers.get_executor(),
-                                  [updater] { updater->check(update::Starter::Automatic); });
+    update::startBackgroundChecks(workers.get_executor(), [updater] { updater->check(); });
 
     // 7. The window's event loop; the process ends when the window closes.
     webview->run();

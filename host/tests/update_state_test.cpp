@@ -4,7 +4,6 @@
 
 #include <boost/asio/thread_pool.hpp>
 #include <future>
-#include <sstream>
 
 #include "update/update_commands.hpp"
 
@@ -43,7 +42,9 @@ class UpdateCommandsTest : public ::testing::Test {
         env.logFolder = std::filesystem::temp_directory_path() / "kelvaro-update-state-test";
         env.skippedVersionsFile = env.logFolder / "skipped-versions";
         std::filesystem::remove_all(env.logFolder);
-        env.out = &out_;
+        // Lines are written before the reply settles, so the test reads them
+        // after call() without a lock.
+        env.out = [this](const std::string& line) { out_ += line + "\n"; };
         env.executor = pool_.get_executor();
         auto updater = std::make_shared<Updater>(env, state_, std::make_shared<NoEvents>());
         registerUpdateCommands(dispatcher_, updater, state_);
@@ -58,7 +59,7 @@ class UpdateCommandsTest : public ::testing::Test {
         return done.get_future().get();
     }
 
-    std::ostringstream out_;
+    std::string out_;
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     bridge::Dispatcher dispatcher_;
@@ -79,7 +80,7 @@ TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
     // Skipping a version leaves the recorded download alone.
     EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
               std::make_pair(true, std::string("null")));
-    EXPECT_EQ(out_.str(), "Version 2.2.0 skipped by user\n");
+    EXPECT_EQ(out_, "Version 2.2.0 skipped by user\n");
     EXPECT_EQ(call("is_update_ready").second, "true");
     state_->downloadProgress->set({1, 10, 10.0F, DownloadStatus::Downloading});
     EXPECT_EQ(call("is_update_ready").second, "false");

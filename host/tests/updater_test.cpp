@@ -15,6 +15,7 @@
 #include "platform/process_launcher.hpp"
 #include "temp_folder.hpp"
 #include "update/installer_signature.hpp"
+#include "update/update_commands.hpp"
 #include "update/version_compare.hpp"
 
 namespace kelvaro::update {
@@ -68,6 +69,30 @@ class RecordingEvents : public bridge::EventSink {
     std::vector<std::pair<std::string, Json>> events_;
 };
 
+// The updater's console lines, written by its threads and read by the test.
+class RecordedLines {
+  public:
+    void add(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        text_ += line + "\n";
+        changed_.notify_all();
+    }
+    std::string text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    bool waitFor(const std::string& part) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return text_.find(part) != std::string::npos; });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string text_;
+};
+
 // One updater against a loopback server whose answers each test scripts.
 class UpdaterTest : public ::testing::Test {
   protected:
@@ -88,8 +113,8 @@ class UpdaterTest : public ::testing::Test {
         env.logFolder = temp_.path() / "logs";
         env.skippedVersionsFile = temp_.path() / "config" / "skipped-versions";
         env.publisherKey = keys_.publicKey;
-        env.out = &out_;
-        env.err = &err_;
+        env.out = [this](const std::string& line) { out_.add(line); };
+        env.err = [this](const std::string& line) { err_.add(line); };
         env.executor = pool_.get_executor();
         env.checkTimeLimit = std::chrono::milliseconds(500);
         env.exitDelay = std::chrono::milliseconds(50);
@@ -117,8 +142,8 @@ class UpdaterTest : public ::testing::Test {
 
     TempFolder temp_;
     KeyPair keys_ = generateKeyPair();
-    std::ostringstream out_;
-    std::ostringstream err_;
+    RecordedLines out_;
+    RecordedLines err_;
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     std::shared_ptr<RecordingEvents> events_ = std::make_shared<RecordingEvents>();
@@ -177,7 +202,7 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     };
     for (const Case& c : cases) {
         answer(endpoint_, c.answer);
-        const CheckOutcome outcome = updater->check(Starter::Automatic);
+        const CheckOutcome outcome = updater->check();
         EXPECT_EQ(outcome.ok, c.ok) << outcome.text;
         if (c.ok) {
             EXPECT_EQ(outcome.text, c.text);
@@ -204,8 +229,8 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     answer(endpoint_, testing::httpResponse(204, "No Content", "", ""));
     EXPECT_EQ(updater->checkCommand().text, "No updates available");
     EXPECT_EQ(log("kelvaro-updater-result.log"), "No updates available");
-    EXPECT_NE(out_.str().find("[check_for_updates] COMMAND CALLED\n[INTERNAL] "
-                              "check_for_updates_internal STARTED\n"),
+    EXPECT_NE(out_.text().find("[check_for_updates] COMMAND CALLED\n[INTERNAL] "
+                               "check_for_updates_internal STARTED\n"),
               std::string::npos);
 }
 
@@ -214,7 +239,7 @@ TEST_F(UpdaterTest, SlowEndpointFailsAfterTheTimeLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return testing::httpResponse(204, "No Content", "", "");
     });
-    const CheckOutcome outcome = makeUpdater()->check(Starter::Automatic);
+    const CheckOutcome outcome = makeUpdater()->check();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.text.rfind("Failed to check for updates: ", 0), 0U) << outcome.text;
 }
@@ -230,8 +255,11 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     answer("/releases/k.msi", testing::httpResponse(200, "OK", installer, "application/x-msi"));
     auto updater = makeUpdater();
 
-    const CheckOutcome outcome = updater->check(Starter::Automatic);
+    const CheckOutcome outcome = updater->check();
     EXPECT_EQ(outcome.text, "Update available: 2.2.0|" + server_.origin() + "/releases/k.msi");
+    EXPECT_EQ(err_.text(),
+              "[UPDATER] Emitting 'update-available' event for version 2.2.0\n"
+              "[UPDATER] Event emitted successfully\n");
     ASSERT_TRUE(events_->waitFor("download-complete"));
 
     const auto events = events_->all();
@@ -305,6 +333,7 @@ TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
     state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
     events_->onEmit = nullptr;
     std::lock_guard lock(seenMutex);
     ASSERT_FALSE(seen.empty()) << "the file was not open while the progress was reported";
@@ -320,6 +349,7 @@ TEST_F(UpdaterTest, DownloadWithoutDeclaredLengthReportsNoProgress) {
     auto updater = makeUpdater();
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
     for (const auto& [name, payload] : events_->all()) {
         EXPECT_NE(name, "download-progress");
     }
@@ -350,8 +380,8 @@ TEST_F(UpdaterTest, SecondDownloadRequestWhileOneRuns) {
     EXPECT_EQ(updater->downloadCommand(), "Already downloading");
     EXPECT_FALSE(updater->isReady());
     ASSERT_TRUE(events_->waitFor("download-complete"));
-    EXPECT_NE(out_.str().find("[download_update] Download completed successfully"),
-              std::string::npos);
+    // The line follows the event, from the download's own thread.
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
 }
 
 TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
@@ -494,7 +524,7 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
     EXPECT_EQ(readFile(record), "/SILENT\n" + installer.string() + "\n");
     EXPECT_EQ(events_->all().back().first, "update-installing");
     EXPECT_TRUE(events_->all().back().second.is_null());
-    const std::string out = out_.str();
+    const std::string out = out_.text();
     EXPECT_NE(out.find("Installing update from: " + installer.string()), std::string::npos);
     EXPECT_NE(out.find("Installer started, PID: "), std::string::npos);
     EXPECT_NE(out.find("Exiting app for update..."), std::string::npos);
@@ -517,23 +547,30 @@ TEST_F(UpdaterTest, MsiGoesThroughTheInstallerProgramAndAFailedStartIsReported) 
     EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Installing);
 }
 
-TEST_F(UpdaterTest, SkippedVersionIsNotOfferedAgainAfterARestart) {
+TEST_F(UpdaterTest, SkippedVersionStaysQuietOnEveryCheckAfterARestart) {
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.2.0", "k.exe")));
     answer("/releases/k.exe",
            testing::httpResponse(200, "OK", "bytes", "application/octet-stream"));
     makeUpdater()->skip("2.2.0");
 
     auto restarted = makeUpdater();  // a new process reads the same file
-    EXPECT_EQ(restarted->check(Starter::Automatic).text, "No updates available");
+    EXPECT_EQ(restarted->check().text, "No updates available");
+    // The page's first check goes through the command.
+    bridge::Dispatcher dispatcher(pool_.get_executor());
+    registerUpdateCommands(dispatcher, restarted, state_);
+    std::promise<std::pair<bool, std::string>> answered;
+    dispatcher.dispatch("check_for_updates", "{}", bridge::Reply([&](bool ok, std::string text) {
+                            answered.set_value({ok, std::move(text)});
+                        }));
+    EXPECT_EQ(answered.get_future().get(),
+              std::make_pair(true, std::string(R"("No updates available")")));
+    EXPECT_EQ(log("kelvaro-updater-result.log"), "No updates available");
     EXPECT_FALSE(state_->updateInfo->get());
-    EXPECT_TRUE(events_->all().empty());
-    EXPECT_EQ(restarted->checkCommand().text,
-              "Update available: 2.2.0|" + server_.origin() + "/releases/k.exe");
     EXPECT_TRUE(events_->all().empty());
     EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Checking);
 
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.3.0", "k.exe")));
-    EXPECT_EQ(restarted->check(Starter::Automatic).text.rfind("Update available: 2.3.0|", 0), 0U);
+    EXPECT_EQ(restarted->check().text.rfind("Update available: 2.3.0|", 0), 0U);
     ASSERT_TRUE(events_->waitFor("download-complete"));
 }
 

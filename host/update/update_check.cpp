@@ -17,7 +17,7 @@ size_t appendToString(char* data, size_t size, size_t count, void* target) {
 
 }  // namespace
 
-CheckOutcome Updater::check(Starter starter) {
+CheckOutcome Updater::check() {
     print("[INTERNAL] check_for_updates_internal STARTED");
     api::ensureCurlInitialised();
     api::EasyHandle easy(curl_easy_init());
@@ -90,12 +90,12 @@ CheckOutcome Updater::check(Starter starter) {
         return {true, "No updates available"};
     }
 
-    const std::string result = "Update available: " + info.version + "|" + info.downloadUrl;
     print("[INTERNAL] Update available: " + info.version);
     if (skipped_.contains(info.version)) {
-        // The player declined this version: report it when asked, offer nothing.
+        // The player declined this version: it stays quiet on every check,
+        // the page's first check on start-up included.
         print("[INTERNAL] Version " + info.version + " was skipped by the player; not offered");
-        return {true, starter == Starter::Command ? result : "No updates available"};
+        return {true, "No updates available"};
     }
     state_->updateInfo->set(info);
     print("[UPDATER] Update " + info.version + " is available - downloading in background");
@@ -103,13 +103,13 @@ CheckOutcome Updater::check(Starter starter) {
     emit("update-available", toJson(info));
     printError("[UPDATER] Event emitted successfully");
     startDownload(info, Starter::Automatic);
-    return {true, result};
+    return {true, "Update available: " + info.version + "|" + info.downloadUrl};
 }
 
 CheckOutcome Updater::checkCommand() {
     print("[check_for_updates] COMMAND CALLED");
     logs_.main("Command called...");
-    CheckOutcome outcome = check(Starter::Command);
+    CheckOutcome outcome = check();
     if (outcome.ok) {
         logs_.result(outcome.text);
     } else {

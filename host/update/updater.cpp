@@ -25,14 +25,20 @@ std::mutex& printMutex() {
 
 void Updater::print(const std::string& line) const {
     std::lock_guard lock(printMutex());
-    std::ostream& out = env_.out != nullptr ? *env_.out : std::cout;
-    out << line << '\n' << std::flush;
+    if (env_.out) {
+        env_.out(line);
+    } else {
+        std::cout << line << '\n' << std::flush;
+    }
 }
 
 void Updater::printError(const std::string& line) const {
     std::lock_guard lock(printMutex());
-    std::ostream& err = env_.err != nullptr ? *env_.err : std::cerr;
-    err << line << '\n' << std::flush;
+    if (env_.err) {
+        env_.err(line);
+    } else {
+        std::cerr << line << '\n' << std::flush;
+    }
 }
 
 void Updater::emit(const std::string& event, const Json& payload) const {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,12 @@
 
 namespace kelvaro::update {
 
+// Receives one console line of the updater, without its line end. Called from
+// the threads that check and download, one line at a time.
+using LineSink = std::function<void(const std::string& line)>;
+
 // Everything the updater takes from its surroundings, so tests can supply
-// their own folders, streams, process starter and exit.
+// their own folders, console, process starter and exit.
 struct UpdaterEnvironment {
     std::string currentVersion;
     std::string endpointUrl;  // the update endpoint including our version
@@ -27,8 +30,8 @@ struct UpdaterEnvironment {
     std::filesystem::path logFolder;
     std::filesystem::path skippedVersionsFile;
     PublicKey publisherKey{};
-    std::ostream* out = nullptr;  // standard output when null
-    std::ostream* err = nullptr;  // standard error when null
+    LineSink out;  // standard output when empty
+    LineSink err;  // standard error when empty
     boost::asio::any_io_executor executor;
     std::function<long(const std::string&, const std::vector<std::string>&)> startProcess;
     std::function<void()> exitClient;
@@ -51,10 +54,10 @@ class Updater : public std::enable_shared_from_this<Updater> {
     Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
             std::shared_ptr<bridge::EventSink> events);
 
-    // Checking (update_check.cpp). The internal check. A command check still
-    // reports a version the player skipped, but only background checks offer,
-    // announce and download.
-    CheckOutcome check(Starter starter);
+    // Checking (update_check.cpp). The internal check: a newer version is
+    // stored, announced and downloaded. A version the player skipped is
+    // answered as no update whoever asks, and nothing is offered for it.
+    CheckOutcome check();
     // check_for_updates: the check with its two log writes.
     CheckOutcome checkCommand();
 
