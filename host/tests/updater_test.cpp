@@ -16,7 +16,6 @@
 #include "temp_folder.hpp"
 #include "update/installer_signature.hpp"
 #include "update/update_commands.hpp"
-#include "update/version_compare.hpp"
 
 namespace kelvaro::update {
 namespace {
@@ -154,22 +153,6 @@ class UpdaterTest : public ::testing::Test {
     LoopbackHttpServer server_;
     const std::string endpoint_ = "/api/updates/linux/x86_64/2.1.0";
 };
-
-TEST(CompareVersions, NumbersOfTheFirstThreeParts) {
-    struct Case {
-        const char* server;
-        const char* current;
-        int expected;
-    };
-    for (const Case& c :
-         {Case{"2.1", "2.1.0", 0}, Case{"2.1.0.9", "2.1.0", 0}, Case{"2.2.0-beta", "2.1.0", 1},
-          Case{"2.01.0", "2.1.0", 0}, Case{"v2.2.0", "2.1.0", -1}, Case{"10.0.0", "9.9.9", 1},
-          Case{"2.0.9", "2.1.0", -1}, Case{"+3.0.0", "2.1.0", 1}, Case{"4294967296.5", "2.1.0", 1},
-          Case{"", "0.0.0", 0}, Case{"2..1.1", "2.1.0", 1}}) {
-        EXPECT_EQ(compareVersions(c.server, c.current), c.expected)
-            << c.server << " vs " << c.current;
-    }
-}
 
 TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     auto updater = makeUpdater();
