@@ -465,13 +465,14 @@ TEST(InstallerSignature, OnlyAnIntactFileSignedByThePublisherVerifies) {
 }
 
 TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) {
-    // The "installer" records its arguments, one a line.
+    // The "installer" records its arguments, one a line, and exits before the
+    // shell reaches the signature appended to it.
     const fs::path folder = temp_.path() / "download folder";
     fs::create_directories(folder);
     const fs::path record = temp_.path() / "arguments";
     const fs::path installer = folder / "Kelvaro-2.2.0-update.exe";
     writeFile(installer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + record.string() +
-                             "'\necho \"$0\" >> '" + record.string() + "'\n");
+                             "'\necho \"$0\" >> '" + record.string() + "'\nexit 0\n");
     auto updater = makeUpdater(folder);
 
     // Nothing downloaded yet; then a recorded file that has gone.
