@@ -8,6 +8,49 @@
 #include <string>
 
 namespace kelvaro::app {
+namespace {
+
+// Content type implied by a path's file extension.
+std::string_view contentTypeFor(std::string_view path) {
+    struct Type {
+        std::string_view extension;
+        std::string_view contentType;
+    };
+    static constexpr Type kTypes[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".svg", "image/svg+xml"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".wasm", "application/wasm"},
+    };
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+        std::string extension(path.substr(dot));
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const Type& type : kTypes) {
+            if (type.extension == extension) {
+                return type.contentType;
+            }
+        }
+    }
+    return "application/octet-stream";
+}
+
+}  // namespace
 
 AssetTable::AssetTable(EmbeddedFiles files) : files_(files) {}
 
@@ -77,45 +120,6 @@ std::size_t AssetTable::distinctContentCount() const {
         offsets.insert(entry.offset);
     }
     return offsets.size();
-}
-
-std::string_view contentTypeFor(std::string_view path) {
-    struct Type {
-        std::string_view extension;
-        std::string_view contentType;
-    };
-    static constexpr Type kTypes[] = {
-        {".html", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},
-        {".json", "application/json"},
-        {".png", "image/png"},
-        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},
-        {".svg", "image/svg+xml"},
-        {".webp", "image/webp"},
-        {".ico", "image/x-icon"},
-        {".woff", "font/woff"},
-        {".woff2", "font/woff2"},
-        {".ttf", "font/ttf"},
-        {".txt", "text/plain; charset=utf-8"},
-        {".wasm", "application/wasm"},
-    };
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
-        std::string extension(path.substr(dot));
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (const Type& type : kTypes) {
-            if (type.extension == extension) {
-                return type.contentType;
-            }
-        }
-    }
-    return "application/octet-stream";
 }
 
 }  // namespace kelvaro::app

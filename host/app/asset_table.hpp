@@ -39,7 +39,4 @@ class AssetTable {
     EmbeddedFiles files_;
 };
 
-// Content type implied by a path's file extension.
-std::string_view contentTypeFor(std::string_view path);
-
 }  // namespace kelvaro::app
