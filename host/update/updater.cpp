@@ -16,29 +16,24 @@ Updater::Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> st
 namespace {
 
 // Checks and downloads print from several threads; each line stays whole.
-std::mutex& printMutex() {
+void writeLine(const LineSink& sink, std::ostream& fallback, const std::string& line) {
     static std::mutex mutex;
-    return mutex;
+    std::lock_guard lock(mutex);
+    if (sink) {
+        sink(line);
+    } else {
+        fallback << line << '\n' << std::flush;
+    }
 }
 
 }  // namespace
 
 void Updater::print(const std::string& line) const {
-    std::lock_guard lock(printMutex());
-    if (env_.out) {
-        env_.out(line);
-    } else {
-        std::cout << line << '\n' << std::flush;
-    }
+    writeLine(env_.out, std::cout, line);
 }
 
 void Updater::printError(const std::string& line) const {
-    std::lock_guard lock(printMutex());
-    if (env_.err) {
-        env_.err(line);
-    } else {
-        std::cerr << line << '\n' << std::flush;
-    }
+    writeLine(env_.err, std::cerr, line);
 }
 
 void Updater::emit(const std::string& event, const Json& payload) const {
