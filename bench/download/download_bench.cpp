@@ -37,33 +37,32 @@ int main(int argc, char** argv) {
     }
     using namespace kelvaro;
     boost::asio::thread_pool pool(2);
-    std::ostringstream quiet;
     update::UpdaterEnvironment env;
     env.currentVersion = "2.1.0";
     env.downloadFolder = argv[2];
     env.logFolder = argv[2];
     env.skippedVersionsFile = std::string(argv[2]) + "/skipped";
-    env.out = &quiet;
-    env.err = &quiet;
+    env.out = [](const std::string&) {};
+    env.err = [](const std::string&) {};
     env.executor = pool.get_executor();
-    auto state = std::make_shared<app::UpdateState>();
+    auto state = std::make_shared<update::UpdateState>();
     auto updater = std::make_shared<update::Updater>(env, state, std::make_shared<NoEvents>());
 
     const long before = residentKiB();
     long peak = before;
     const auto start = std::chrono::steady_clock::now();
     updater->startDownload({"9.9.9", argv[1], "", {}, {}}, update::Starter::Automatic);
-    std::string status;
+    update::DownloadStatus status;
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         peak = std::max(peak, residentKiB());
         status = state->downloadProgress->get().status;
-    } while (status == "downloading");
+    } while (status == update::DownloadStatus::Downloading);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto bytes = state->downloadProgress->get().downloaded;
-    if (status != "completed") {
-        std::cerr << "download " << status << "\n";
+    if (status != update::DownloadStatus::Completed) {
+        std::cerr << "download " << update::downloadStatusText(status) << "\n";
         return 1;
     }
     std::cout << "bytes " << bytes << "\n"

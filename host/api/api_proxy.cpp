@@ -253,9 +253,7 @@ void ApiProxy::Impl::complete(Transfer& transfer, CURLcode result) {
         long code = 0;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK && code == 0) {
-            const std::string description =
-                transfer.error[0] != '\0' ? transfer.error.data() : curl_easy_strerror(result);
-            fail(transfer.reply, description);
+            fail(transfer.reply, failureText(result, transfer.error.data()));
             return;
         }
         // Once the server has answered with a status, a body that could not be

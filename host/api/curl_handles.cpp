@@ -8,4 +8,8 @@ void ensureCurlInitialised() {
     (void)result;
 }
 
+std::string failureText(CURLcode code, const char* detail) {
+    return detail != nullptr && *detail != '\0' ? std::string(detail) : curl_easy_strerror(code);
+}
+
 }  // namespace kelvaro::api

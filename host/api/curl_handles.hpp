@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace kelvaro::api {
 
@@ -51,5 +52,9 @@ class HeaderList {
 
 // Initialises libcurl once per process, before the first handle is made.
 void ensureCurlInitialised();
+
+// Why a transfer failed: libcurl's detail from the error buffer where it wrote
+// one, else the description of the result code.
+std::string failureText(CURLcode code, const char* detail);
 
 }  // namespace kelvaro::api

@@ -15,27 +15,28 @@ struct Asset {
     std::string bytes;  // decompressed
 };
 
-// Looks up interface files in the embedded table. A request path falls back
-// step by step: the path, path + ".html", path + "/index.html", and finally the
-// start page, so every interface route loads the single-page app.
+// Looks up interface files in the embedded table.
 class AssetTable {
   public:
     explicit AssetTable(EmbeddedFiles files);
 
-    // nullopt only when not even the start page exists.
+    // The file a request path names: the path, path + ".html" or
+    // path + "/index.html"; nullopt when there is none.
     std::optional<Asset> find(std::string_view requestPath) const;
+    // As find(), but a path without a file of its own gets the start page, so
+    // every interface route loads the single-page app. nullopt only when not
+    // even the start page exists.
+    std::optional<Asset> findPage(std::string_view requestPath, std::string_view startPage) const;
 
     std::size_t pathCount() const { return files_.entries.size(); }
     std::size_t distinctContentCount() const;
 
   private:
     const EmbeddedEntry* exact(std::string_view path) const;
+    std::optional<Asset> findExact(std::string_view path) const;
     Asset load(const EmbeddedEntry& entry) const;
 
     EmbeddedFiles files_;
 };
-
-// Content type implied by a path's file extension.
-std::string_view contentTypeFor(std::string_view path);
 
 }  // namespace kelvaro::app

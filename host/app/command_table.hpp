@@ -3,17 +3,17 @@
 #include <memory>
 
 #include "app/settings.hpp"
-#include "app/update_state.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/event_sink.hpp"
 #include "platform/secret_store.hpp"
+#include "update/update_state.hpp"
 #include "update/updater.hpp"
 
 namespace kelvaro::app {
 
 struct CommandContext {
     Settings settings;
-    std::shared_ptr<UpdateState> updateState;
+    std::shared_ptr<update::UpdateState> updateState;
     std::shared_ptr<bridge::EventSink> events;
     std::shared_ptr<platform::SecretStore> sessionTokens;
     std::shared_ptr<update::Updater> updater;

@@ -15,12 +15,14 @@
 #include "app/csp.hpp"
 #include "app/embedded_files.hpp"
 #include "app/settings.hpp"
-#include "app/update_state.hpp"
+#include "bridge/page_messages.hpp"
+#include "bridge/page_script.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/webview.hpp"
 #include "update/background_checks.hpp"
+#include "update/update_state.hpp"
 #include "update/updater.hpp"
 
 namespace kelvaro::app {
@@ -28,17 +30,17 @@ namespace {
 
 // Commands are registered before the window exists; events emitted before it
 // does go nowhere, like events nobody has subscribed to yet.
-class WindowEvents final : public bridge::EventSink {
+class WindowScripts {
   public:
-    void attach(bridge::EventSink* target) { target_.store(target); }
-    void emit(const std::string& event, const Json& payload) noexcept override {
-        if (bridge::EventSink* target = target_.load()) {
-            target->emit(event, payload);
+    void attach(platform::Webview* target) { target_.store(target); }
+    void evaluate(std::string script) {
+        if (platform::Webview* target = target_.load()) {
+            target->evaluateScript(std::move(script));
         }
     }
 
   private:
-    std::atomic<bridge::EventSink*> target_{nullptr};
+    std::atomic<platform::Webview*> target_{nullptr};
 };
 
 std::size_t workerCount() {
@@ -80,10 +82,12 @@ int runHostApp(int argc, char** argv) {
     const platform::UserFolders folders = platform::userFolders();
 
     // 2. The updater's shared state, and the runtime that command bodies run on.
-    auto updateState = std::make_shared<UpdateState>();
+    auto updateState = std::make_shared<update::UpdateState>();
     boost::asio::thread_pool workers(workerCount());
 
-    auto events = std::make_shared<WindowEvents>();
+    auto window = std::make_shared<WindowScripts>();
+    auto events = std::make_shared<bridge::PageEvents>(
+        [window](std::string script) { window->evaluate(std::move(script)); });
     update::UpdaterEnvironment updaterEnvironment;
     updaterEnvironment.currentVersion = std::string(kAppConfig.version);
     updaterEnvironment.endpointUrl =
@@ -112,34 +116,40 @@ int runHostApp(int argc, char** argv) {
         options.window = kAppConfig.window;
         options.startPath = std::string(kAppConfig.startPage);
         options.contentSecurityPolicy = contentSecurityPolicy(settings);
+        options.pageScript = std::string(bridge::kPageScript);
         options.dataFolder = folders.data / "webview";
         options.cacheFolder = folders.cache / "webview";
         options.applicationName = std::string(kAppConfig.productName);
         options.version = std::string(kAppConfig.version);
         options.automation = settings.automation;
-        if (auto icon = assets->find("/icons/kelvaro-48.png");
-            icon && icon->path != "/index.html") {
+        if (auto icon = assets->find("/icons/kelvaro-48.png")) {
             options.windowIconPng = std::move(icon->bytes);
         }
         webview = platform::createWebview(
             options,
-            [&dispatcher](std::string_view command, std::string_view args, bridge::Reply reply) {
-                dispatcher.dispatch(command, args, std::move(reply));
+            [&dispatcher](std::string message, platform::MessageReply reply) {
+                bridge::deliverMessage(dispatcher, message, bridge::Reply(std::move(reply)));
             },
-            [assets](std::string_view path) { return assets->find(path); });
+            [assets](std::string_view path) -> std::optional<platform::PageFile> {
+                auto asset = assets->findPage(path, kAppConfig.startPage);
+                if (!asset) {
+                    return std::nullopt;
+                }
+                return platform::PageFile{std::move(asset->contentType), std::move(asset->bytes)};
+            });
     } catch (const std::exception& e) {
         std::cerr << "kelvaro: cannot start the window: " << e.what() << std::endl;
         return 1;
     }
-    events->attach(&webview->events());
+    window->attach(webview.get());
 
     // 4 and 6. The set-up hook, run once the host is ready: the background
     // update checks. The check itself belongs to the updater.
-    update::startBackgroundChecks(workers.get_executor(),
-                                  [updater] { updater->check(update::Starter::Automatic); });
+    update::startBackgroundChecks(workers.get_executor(), [updater] { updater->check(); });
 
     // 7. The window's event loop; the process ends when the window closes.
     webview->run();
+    window->attach(nullptr);
     webview.reset();
     endProcess(0);
 }

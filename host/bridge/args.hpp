@@ -26,8 +26,6 @@ class Args {
     // Missing or null is taken as absent.
     std::optional<std::string> optionalText(std::string_view key) const;
 
-    const std::string& command() const { return command_; }
-
   private:
     const Json* find(std::string_view key) const;
     std::string typeError(std::string_view key, const Json& found, std::string_view expected) const;

@@ -11,10 +11,9 @@ void Dispatcher::add(std::string name, Prepare prepare, Mode mode) {
     commands_.insert_or_assign(std::move(name), Command{std::move(prepare), mode});
 }
 
-bool Dispatcher::has(std::string_view name) const {
-    return commands_.find(name) != commands_.end();
-}
+namespace {
 
+// Runs a body and turns anything it throws into the reply's rejection.
 void runGuarded(const Dispatcher::Body& body, const Reply& reply) {
     try {
         body(reply);
@@ -24,6 +23,8 @@ void runGuarded(const Dispatcher::Body& body, const Reply& reply) {
         reply.reject("command failed");
     }
 }
+
+}  // namespace
 
 void Dispatcher::dispatch(std::string_view name, std::string_view argsJson, Reply reply) const {
     auto it = commands_.find(name);

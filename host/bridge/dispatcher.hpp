@@ -24,7 +24,6 @@ class Dispatcher {
     explicit Dispatcher(boost::asio::any_io_executor workers);
 
     void add(std::string name, Prepare prepare, Mode mode = Mode::Worker);
-    bool has(std::string_view name) const;
 
     // `argsJson` is the JSON text of the argument object. Never throws: every
     // failure becomes the reply's rejection text.
@@ -39,8 +38,5 @@ class Dispatcher {
     boost::asio::any_io_executor workers_;
     std::map<std::string, Command, std::less<>> commands_;
 };
-
-// Runs a body and turns anything it throws into the reply's rejection.
-void runGuarded(const Dispatcher::Body& body, const Reply& reply);
 
 }  // namespace kelvaro::bridge

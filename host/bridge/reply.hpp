@@ -22,7 +22,6 @@ class Reply {
 
     void resolve(const Json& value) const { finish(true, value.dump()); }
     void reject(std::string text) const { finish(false, std::move(text)); }
-    bool settled() const { return !state_ || state_->done.load(); }
 
   private:
     struct State {

@@ -6,19 +6,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "app/app_config.hpp"
-#include "app/asset_table.hpp"
-#include "bridge/event_sink.hpp"
-#include "bridge/reply.hpp"
+#include "platform/window_config.hpp"
 
 namespace kelvaro::platform {
 
 struct WebviewOptions {
-    app::WindowConfig window;
-    std::string startPath;  // path of the start page in the embedded files
+    WindowConfig window;
+    std::string startPath;  // path of the start page among the page's files
     std::string contentSecurityPolicy;
+    // Run at document start in the top frame, before any script of the page:
+    // a JavaScript function expression, called with the page's channel to the
+    // host (a function that posts one text message and returns a Promise of
+    // the reply text, rejecting with an Error whose message is the rejection
+    // text), or with null where there is no channel.
+    std::string pageScript;
     std::filesystem::path dataFolder;   // persistent webview storage
     std::filesystem::path cacheFolder;  // webview cache
     std::string applicationName;        // also the name WebDriver clients ask for
@@ -27,28 +29,35 @@ struct WebviewOptions {
     bool automation = false;
 };
 
-// Receives one invocation from the page: the command name, the JSON text of its
-// arguments and the reply that settles the page's promise (from any thread).
-using InvokeHandler =
-    std::function<void(std::string_view command, std::string_view argsJson, bridge::Reply)>;
+// One file the page asked for.
+struct PageFile {
+    std::string contentType;
+    std::string bytes;
+};
 
-// Answers the page's requests for interface files.
-using AssetResolver = std::function<std::optional<app::Asset>(std::string_view path)>;
+// Settles the page's promise for one message: the reply text (ok == true) or
+// the rejection text. Called at most once, from any thread.
+using MessageReply = std::function<void(bool ok, std::string text)>;
 
-// The one window with its webview. Created and run on the main thread; its
-// event sink may be used from any thread.
+// Receives one text message the page posted and the reply that answers it.
+using MessageHandler = std::function<void(std::string message, MessageReply reply)>;
+
+// Answers the page's requests for files; nullopt when there is no such file.
+using FileResolver = std::function<std::optional<PageFile>(std::string_view path)>;
+
+// The one window with its webview. Created and run on the main thread.
 class Webview {
   public:
     virtual ~Webview() = default;
-    virtual bridge::EventSink& events() = 0;
-    // Runs the window's event loop until the window closes or quit() is called.
+    // Runs a script in the page without waiting for its result; safe from any
+    // thread.
+    virtual void evaluateScript(std::string script) = 0;
+    // Runs the window's event loop until the window closes.
     virtual void run() = 0;
-    // Ends the event loop; safe from any thread and from signal callbacks.
-    virtual void quit() = 0;
 };
 
 // Throws std::runtime_error when the window or the webview cannot be created.
-std::unique_ptr<Webview> createWebview(const WebviewOptions& options, InvokeHandler invoke,
-                                       AssetResolver assets);
+std::unique_ptr<Webview> createWebview(const WebviewOptions& options, MessageHandler messages,
+                                       FileResolver files);
 
 }  // namespace kelvaro::platform

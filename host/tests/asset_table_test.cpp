@@ -8,7 +8,9 @@
 namespace kelvaro::app {
 namespace {
 
-AssetTable realTable() { return AssetTable(embeddedFiles()); }
+AssetTable realTable() {
+    return AssetTable(embeddedFiles());
+}
 
 TEST(AssetTable, RoutesFallBackToTheStartPage) {
     const AssetTable table = realTable();
@@ -19,7 +21,7 @@ TEST(AssetTable, RoutesFallBackToTheStartPage) {
     EXPECT_NE(start->bytes.find("id=\"root\""), std::string::npos);
 
     for (const char* path : {"", "/", "/kingdom", "/kingdom/", "/game/map", "/index"}) {
-        const auto found = table.find(path);
+        const auto found = table.findPage(path, "/index.html");
         ASSERT_TRUE(found) << path;
         EXPECT_EQ(found->path, "/index.html") << path;
         EXPECT_EQ(found->bytes, start->bytes) << path;
@@ -35,7 +37,7 @@ TEST(AssetTable, ImagesUnderBothPrefixesAreTheSameStoredContent) {
         ASSERT_TRUE(images && assets) << name;
         EXPECT_NE(images->path, "/index.html") << name;
         EXPECT_EQ(images->bytes, assets->bytes) << name;
-        EXPECT_EQ(images->contentType, contentTypeFor(name));
+        EXPECT_EQ(images->contentType.rfind("image/", 0), 0U) << images->contentType;
     }
     // Pictures that are drawn alike are stored once.
     EXPECT_EQ(table.find("/images/building-workshop.jpg")->bytes,
@@ -48,7 +50,7 @@ TEST(AssetTable, ImagesUnderBothPrefixesAreTheSameStoredContent) {
 
 // A small table of our own, to show every step of the lookup and the failure.
 class SyntheticTable {
-public:
+  public:
     using Files = std::map<std::string, std::string>;
     explicit SyntheticTable(const Files& files) {
         for (const auto& [path, content] : files) {
@@ -72,44 +74,52 @@ public:
             {entries_, {reinterpret_cast<const unsigned char*>(blob_.data()), blob_.size()}});
     }
 
-private:
+  private:
     std::vector<std::string> paths_;
     std::vector<EmbeddedEntry> entries_;
     std::string blob_;
 };
 
+// Each answer carries the content type of the found file's extension.
 TEST(AssetTable, LookupTriesPathThenHtmlThenFolderIndexThenStartPage) {
     const SyntheticTable files(SyntheticTable::Files{{"/about.html", "about"},
-                                {"/docs/index.html", "docs"},
-                                {"/index.html", "start"},
-                                {"/style.css", "css"}});
+                                                     {"/docs/index.html", "docs"},
+                                                     {"/index.html", "start"},
+                                                     {"/style.css", "css"},
+                                                     {"/a/b.JPG", "jpeg"},
+                                                     {"/assets/index-x.js", "js"},
+                                                     {"/x.svg", "svg"},
+                                                     {"/dir.v2/noextension", "bytes"}});
     const AssetTable table = files.table();
     struct Case {
         const char* request;
         const char* path;
         const char* body;
+        const char* contentType;
     };
-    for (const Case& c : {Case{"/style.css", "/style.css", "css"},
-                          Case{"/about", "/about.html", "about"},
-                          Case{"/docs/", "/docs/index.html", "docs"},
-                          Case{"/nothing.png", "/index.html", "start"},
-                          Case{"/style.css?v=2", "/style.css", "css"}}) {
-        const auto found = table.find(c.request);
+    const char* html = "text/html; charset=utf-8";
+    for (const Case& c :
+         {Case{"/style.css", "/style.css", "css", "text/css; charset=utf-8"},
+          Case{"/about", "/about.html", "about", html},
+          Case{"/docs/", "/docs/index.html", "docs", html},
+          Case{"/nothing.png", "/index.html", "start", html},
+          Case{"/style.css?v=2", "/style.css", "css", "text/css; charset=utf-8"},
+          Case{"/a/b.JPG", "/a/b.JPG", "jpeg", "image/jpeg"},
+          Case{"/assets/index-x.js", "/assets/index-x.js", "js", "text/javascript; charset=utf-8"},
+          Case{"/x.svg", "/x.svg", "svg", "image/svg+xml"},
+          Case{"/dir.v2/noextension", "/dir.v2/noextension", "bytes",
+               "application/octet-stream"}}) {
+        const auto found = table.findPage(c.request, "/index.html");
         ASSERT_TRUE(found) << c.request;
         EXPECT_EQ(found->path, c.path) << c.request;
         EXPECT_EQ(found->bytes, c.body) << c.request;
+        EXPECT_EQ(found->contentType, c.contentType) << c.request;
     }
-    EXPECT_EQ(table.find("/style.css")->contentType, "text/css; charset=utf-8");
+    // Only the page lookup falls back: a missing file is not found.
+    EXPECT_FALSE(table.find("/nothing.png"));
 
     const SyntheticTable noStart(SyntheticTable::Files{{"/style.css", "css"}});
-    EXPECT_FALSE(noStart.table().find("/kingdom"));
-}
-
-TEST(AssetTable, ContentTypesFollowTheExtension) {
-    EXPECT_EQ(contentTypeFor("/a/b.JPG"), "image/jpeg");
-    EXPECT_EQ(contentTypeFor("/assets/index-x.js"), "text/javascript; charset=utf-8");
-    EXPECT_EQ(contentTypeFor("/x.svg"), "image/svg+xml");
-    EXPECT_EQ(contentTypeFor("/dir.v2/noextension"), "application/octet-stream");
+    EXPECT_FALSE(noStart.table().findPage("/kingdom", "/index.html"));
 }
 
 }  // namespace

@@ -107,7 +107,6 @@ TEST(Reply, FirstSettlementWins) {
     reply.reject("late");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, "1");
-    EXPECT_TRUE(reply.settled());
 }
 
 }  // namespace

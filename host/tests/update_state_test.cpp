@@ -1,14 +1,13 @@
-#include "app/update_state.hpp"
+#include "update/update_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <boost/asio/thread_pool.hpp>
 #include <future>
-#include <sstream>
 
 #include "update/update_commands.hpp"
 
-namespace kelvaro::app {
+namespace kelvaro::update {
 namespace {
 
 class NoEvents : public bridge::EventSink {
@@ -38,15 +37,17 @@ TEST(UpdateState, InfoIsWrittenWithCanonicalNamesAndNulls) {
 class UpdateCommandsTest : public ::testing::Test {
   protected:
     UpdateCommandsTest() : dispatcher_(pool_.get_executor()) {
-        update::UpdaterEnvironment env;
+        UpdaterEnvironment env;
         env.currentVersion = "2.1.0";
         env.logFolder = std::filesystem::temp_directory_path() / "kelvaro-update-state-test";
         env.skippedVersionsFile = env.logFolder / "skipped-versions";
         std::filesystem::remove_all(env.logFolder);
-        env.out = &out_;
+        // Lines are written before the reply settles, so the test reads them
+        // after call() without a lock.
+        env.out = [this](const std::string& line) { out_ += line + "\n"; };
         env.executor = pool_.get_executor();
-        auto updater = std::make_shared<update::Updater>(env, state_, std::make_shared<NoEvents>());
-        update::registerUpdateCommands(dispatcher_, updater, state_);
+        auto updater = std::make_shared<Updater>(env, state_, std::make_shared<NoEvents>());
+        registerUpdateCommands(dispatcher_, updater, state_);
     }
     ~UpdateCommandsTest() override { pool_.join(); }
 
@@ -58,7 +59,7 @@ class UpdateCommandsTest : public ::testing::Test {
         return done.get_future().get();
     }
 
-    std::ostringstream out_;
+    std::string out_;
     boost::asio::thread_pool pool_{2};
     std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     bridge::Dispatcher dispatcher_;
@@ -74,15 +75,32 @@ TEST_F(UpdateCommandsTest, FreshProcessAnswers) {
 TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
     state_->downloadedFile->set(std::filesystem::path("/tmp/k.msi"));
     EXPECT_EQ(call("is_update_ready").second, "false");  // still "checking"
-    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
     EXPECT_EQ(call("is_update_ready").second, "true");
     // Skipping a version leaves the recorded download alone.
     EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
               std::make_pair(true, std::string("null")));
-    EXPECT_EQ(out_.str(), "Version 2.2.0 skipped by user\n");
+    EXPECT_EQ(out_, "Version 2.2.0 skipped by user\n");
     EXPECT_EQ(call("is_update_ready").second, "true");
-    state_->downloadProgress->set({1, 10, 10.0F, "downloading"});
+    state_->downloadProgress->set({1, 10, 10.0F, DownloadStatus::Downloading});
     EXPECT_EQ(call("is_update_ready").second, "false");
+}
+
+TEST_F(UpdateCommandsTest, ProgressStatusReachesThePageAsItsText) {
+    struct Case {
+        DownloadStatus status;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{DownloadStatus::Checking, "checking"},
+          Case{DownloadStatus::Downloading, "downloading"},
+          Case{DownloadStatus::Completed, "completed"}, Case{DownloadStatus::Failed, "failed"},
+          Case{DownloadStatus::Installing, "installing"}}) {
+        state_->downloadProgress->set({5, 10, 50.0F, c.status});
+        EXPECT_EQ(call("get_download_progress").second,
+                  std::string(R"({"downloaded":5,"total":10,"percentage":50.0,"status":")") +
+                      c.text + "\"}");
+    }
 }
 
 TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {
@@ -92,4 +110,4 @@ TEST_F(UpdateCommandsTest, SkipVersionNeedsItsVersion) {
 }
 
 }  // namespace
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update

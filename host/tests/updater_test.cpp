@@ -15,7 +15,7 @@
 #include "platform/process_launcher.hpp"
 #include "temp_folder.hpp"
 #include "update/installer_signature.hpp"
-#include "update/version_compare.hpp"
+#include "update/update_commands.hpp"
 
 namespace kelvaro::update {
 namespace {
@@ -68,6 +68,30 @@ class RecordingEvents : public bridge::EventSink {
     std::vector<std::pair<std::string, Json>> events_;
 };
 
+// The updater's console lines, written by its threads and read by the test.
+class RecordedLines {
+  public:
+    void add(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        text_ += line + "\n";
+        changed_.notify_all();
+    }
+    std::string text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    bool waitFor(const std::string& part) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return text_.find(part) != std::string::npos; });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string text_;
+};
+
 // One updater against a loopback server whose answers each test scripts.
 class UpdaterTest : public ::testing::Test {
   protected:
@@ -88,8 +112,8 @@ class UpdaterTest : public ::testing::Test {
         env.logFolder = temp_.path() / "logs";
         env.skippedVersionsFile = temp_.path() / "config" / "skipped-versions";
         env.publisherKey = keys_.publicKey;
-        env.out = &out_;
-        env.err = &err_;
+        env.out = [this](const std::string& line) { out_.add(line); };
+        env.err = [this](const std::string& line) { err_.add(line); };
         env.executor = pool_.get_executor();
         env.checkTimeLimit = std::chrono::milliseconds(500);
         env.exitDelay = std::chrono::milliseconds(50);
@@ -117,10 +141,10 @@ class UpdaterTest : public ::testing::Test {
 
     TempFolder temp_;
     KeyPair keys_ = generateKeyPair();
-    std::ostringstream out_;
-    std::ostringstream err_;
+    RecordedLines out_;
+    RecordedLines err_;
     boost::asio::thread_pool pool_{2};
-    std::shared_ptr<app::UpdateState> state_ = std::make_shared<app::UpdateState>();
+    std::shared_ptr<UpdateState> state_ = std::make_shared<UpdateState>();
     std::shared_ptr<RecordingEvents> events_ = std::make_shared<RecordingEvents>();
     std::vector<std::pair<std::string, std::vector<std::string>>> started_;
     std::promise<void> exited_;
@@ -129,22 +153,6 @@ class UpdaterTest : public ::testing::Test {
     LoopbackHttpServer server_;
     const std::string endpoint_ = "/api/updates/linux/x86_64/2.1.0";
 };
-
-TEST(CompareVersions, NumbersOfTheFirstThreeParts) {
-    struct Case {
-        const char* server;
-        const char* current;
-        int expected;
-    };
-    for (const Case& c :
-         {Case{"2.1", "2.1.0", 0}, Case{"2.1.0.9", "2.1.0", 0}, Case{"2.2.0-beta", "2.1.0", 1},
-          Case{"2.01.0", "2.1.0", 0}, Case{"v2.2.0", "2.1.0", -1}, Case{"10.0.0", "9.9.9", 1},
-          Case{"2.0.9", "2.1.0", -1}, Case{"+3.0.0", "2.1.0", 1}, Case{"4294967296.5", "2.1.0", 1},
-          Case{"", "0.0.0", 0}, Case{"2..1.1", "2.1.0", 1}}) {
-        EXPECT_EQ(compareVersions(c.server, c.current), c.expected)
-            << c.server << " vs " << c.current;
-    }
-}
 
 TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     auto updater = makeUpdater();
@@ -177,7 +185,7 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     };
     for (const Case& c : cases) {
         answer(endpoint_, c.answer);
-        const CheckOutcome outcome = updater->check(Starter::Automatic);
+        const CheckOutcome outcome = updater->check();
         EXPECT_EQ(outcome.ok, c.ok) << outcome.text;
         if (c.ok) {
             EXPECT_EQ(outcome.text, c.text);
@@ -204,8 +212,8 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     answer(endpoint_, testing::httpResponse(204, "No Content", "", ""));
     EXPECT_EQ(updater->checkCommand().text, "No updates available");
     EXPECT_EQ(log("kelvaro-updater-result.log"), "No updates available");
-    EXPECT_NE(out_.str().find("[check_for_updates] COMMAND CALLED\n[INTERNAL] "
-                              "check_for_updates_internal STARTED\n"),
+    EXPECT_NE(out_.text().find("[check_for_updates] COMMAND CALLED\n[INTERNAL] "
+                               "check_for_updates_internal STARTED\n"),
               std::string::npos);
 }
 
@@ -214,7 +222,7 @@ TEST_F(UpdaterTest, SlowEndpointFailsAfterTheTimeLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return testing::httpResponse(204, "No Content", "", "");
     });
-    const CheckOutcome outcome = makeUpdater()->check(Starter::Automatic);
+    const CheckOutcome outcome = makeUpdater()->check();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.text.rfind("Failed to check for updates: ", 0), 0U) << outcome.text;
 }
@@ -230,8 +238,11 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     answer("/releases/k.msi", testing::httpResponse(200, "OK", installer, "application/x-msi"));
     auto updater = makeUpdater();
 
-    const CheckOutcome outcome = updater->check(Starter::Automatic);
+    const CheckOutcome outcome = updater->check();
     EXPECT_EQ(outcome.text, "Update available: 2.2.0|" + server_.origin() + "/releases/k.msi");
+    EXPECT_EQ(err_.text(),
+              "[UPDATER] Emitting 'update-available' event for version 2.2.0\n"
+              "[UPDATER] Event emitted successfully\n");
     ASSERT_TRUE(events_->waitFor("download-complete"));
 
     const auto events = events_->all();
@@ -263,8 +274,8 @@ TEST_F(UpdaterTest, NewerVersionIsStoredAnnouncedAndDownloaded) {
     EXPECT_EQ(state_->downloadedFile->get(), file);
     EXPECT_EQ(fs::file_size(file), installer.size());
     EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
-    const app::DownloadProgress done = state_->downloadProgress->get();
-    EXPECT_EQ(done.status, "completed");
+    const DownloadProgress done = state_->downloadProgress->get();
+    EXPECT_EQ(done.status, DownloadStatus::Completed);
     EXPECT_EQ(done.percentage, 100.0F);
     EXPECT_EQ(done.downloaded, installer.size());
     EXPECT_TRUE(updater->isReady());
@@ -302,10 +313,10 @@ TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
         seen.insert(seen.end(), found.begin(), found.end());
     };
     auto updater = makeUpdater(folder);
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
     events_->onEmit = nullptr;
     std::lock_guard lock(seenMutex);
     ASSERT_FALSE(seen.empty()) << "the file was not open while the progress was reported";
@@ -317,15 +328,15 @@ TEST_F(UpdaterTest, DownloadFileIsNotInheritedByStartedProcesses) {
 TEST_F(UpdaterTest, DownloadWithoutDeclaredLengthReportsNoProgress) {
     answer("/releases/k.exe",
            "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(300000, 'x'));
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     auto updater = makeUpdater();
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     ASSERT_TRUE(events_->waitFor("download-complete"));
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
     for (const auto& [name, payload] : events_->all()) {
         EXPECT_NE(name, "download-progress");
     }
-    const app::DownloadProgress done = state_->downloadProgress->get();
+    const DownloadProgress done = state_->downloadProgress->get();
     EXPECT_EQ(done.total, 0U);
     EXPECT_EQ(done.percentage, 100.0F);
     EXPECT_EQ(done.downloaded, 300000U);
@@ -347,14 +358,13 @@ TEST_F(UpdaterTest, SecondDownloadRequestWhileOneRuns) {
             }
         },
         std::runtime_error);
-    state_->updateInfo->set(
-        app::UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
+    state_->updateInfo->set(UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", {}, {}});
     EXPECT_EQ(updater->downloadCommand(), "Download started");
     EXPECT_EQ(updater->downloadCommand(), "Already downloading");
     EXPECT_FALSE(updater->isReady());
     ASSERT_TRUE(events_->waitFor("download-complete"));
-    EXPECT_NE(out_.str().find("[download_update] Download completed successfully"),
-              std::string::npos);
+    // The line follows the event, from the download's own thread.
+    EXPECT_TRUE(out_.waitFor("[download_update] Download completed successfully"));
 }
 
 TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
@@ -373,7 +383,7 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
         auto events = std::make_shared<RecordingEvents>();
         events_ = events;
         state_->updateInfo->set(
-            app::UpdateInfo{"9.0.0", server_.origin() + "/releases/bad.exe", "", {}, {}});
+            UpdateInfo{"9.0.0", server_.origin() + "/releases/bad.exe", "", {}, {}});
         auto updater = makeUpdater();
         EXPECT_EQ(updater->downloadCommand(), "Download started");
         ASSERT_TRUE(events->waitFor("download-error"));
@@ -385,10 +395,11 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
             EXPECT_FALSE(failure.empty());
         }
         // The status is set just after the event; wait for it with a deadline.
-        for (int i = 0; i < 100 && state_->downloadProgress->get().status != "failed"; ++i) {
+        for (int i = 0; i < 100 && state_->downloadProgress->get().status != DownloadStatus::Failed;
+             ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_EQ(state_->downloadProgress->get().status, "failed");
+        EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Failed);
         EXPECT_FALSE(state_->downloadedFile->get());
         for (const auto& [name, payload] : events->all()) {
             EXPECT_NE(name, "download-complete");
@@ -454,13 +465,14 @@ TEST(InstallerSignature, OnlyAnIntactFileSignedByThePublisherVerifies) {
 }
 
 TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) {
-    // The "installer" records its arguments, one a line.
+    // The "installer" records its arguments, one a line, and exits before the
+    // shell reaches the signature appended to it.
     const fs::path folder = temp_.path() / "download folder";
     fs::create_directories(folder);
     const fs::path record = temp_.path() / "arguments";
     const fs::path installer = folder / "Kelvaro-2.2.0-update.exe";
     writeFile(installer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + record.string() +
-                             "'\necho \"$0\" >> '" + record.string() + "'\n");
+                             "'\necho \"$0\" >> '" + record.string() + "'\nexit 0\n");
     auto updater = makeUpdater(folder);
 
     // Nothing downloaded yet; then a recorded file that has gone.
@@ -474,11 +486,11 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
 
     // Unsigned: refused, and the status stays.
     state_->downloadedFile->set(installer);
-    state_->downloadProgress->set({10, 10, 100.0F, "completed"});
+    state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
     std::promise<std::string> refused;
     updater->installCommand(bridge::Reply([&](bool, std::string t) { refused.set_value(t); }));
     EXPECT_EQ(refused.get_future().get().rfind("The installer's signature is not valid: ", 0), 0U);
-    EXPECT_EQ(state_->downloadProgress->get().status, "completed");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Completed);
     EXPECT_TRUE(started_.empty());
 
     signInstaller(installer, keys_.secretKey);
@@ -486,7 +498,7 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
     updater->installCommand(bridge::Reply([&](bool, std::string) { settled = true; }));
     ASSERT_EQ(exited_.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(settled);
-    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Installing);
     ASSERT_EQ(started_.size(), 1U);
     EXPECT_EQ(started_[0].first, installer.string());
     EXPECT_EQ(started_[0].second, std::vector<std::string>{"/SILENT"});
@@ -496,7 +508,7 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
     EXPECT_EQ(readFile(record), "/SILENT\n" + installer.string() + "\n");
     EXPECT_EQ(events_->all().back().first, "update-installing");
     EXPECT_TRUE(events_->all().back().second.is_null());
-    const std::string out = out_.str();
+    const std::string out = out_.text();
     EXPECT_NE(out.find("Installing update from: " + installer.string()), std::string::npos);
     EXPECT_NE(out.find("Installer started, PID: "), std::string::npos);
     EXPECT_NE(out.find("Exiting app for update..."), std::string::npos);
@@ -516,26 +528,33 @@ TEST_F(UpdaterTest, MsiGoesThroughTheInstallerProgramAndAFailedStartIsReported) 
     EXPECT_EQ(started_[0].first, "msiexec");
     EXPECT_EQ(started_[0].second,
               (std::vector<std::string>{"/i", installer.string(), "/passive", "/norestart"}));
-    EXPECT_EQ(state_->downloadProgress->get().status, "installing");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Installing);
 }
 
-TEST_F(UpdaterTest, SkippedVersionIsNotOfferedAgainAfterARestart) {
+TEST_F(UpdaterTest, SkippedVersionStaysQuietOnEveryCheckAfterARestart) {
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.2.0", "k.exe")));
     answer("/releases/k.exe",
            testing::httpResponse(200, "OK", "bytes", "application/octet-stream"));
     makeUpdater()->skip("2.2.0");
 
     auto restarted = makeUpdater();  // a new process reads the same file
-    EXPECT_EQ(restarted->check(Starter::Automatic).text, "No updates available");
+    EXPECT_EQ(restarted->check().text, "No updates available");
+    // The page's first check goes through the command.
+    bridge::Dispatcher dispatcher(pool_.get_executor());
+    registerUpdateCommands(dispatcher, restarted, state_);
+    std::promise<std::pair<bool, std::string>> answered;
+    dispatcher.dispatch("check_for_updates", "{}", bridge::Reply([&](bool ok, std::string text) {
+                            answered.set_value({ok, std::move(text)});
+                        }));
+    EXPECT_EQ(answered.get_future().get(),
+              std::make_pair(true, std::string(R"("No updates available")")));
+    EXPECT_EQ(log("kelvaro-updater-result.log"), "No updates available");
     EXPECT_FALSE(state_->updateInfo->get());
     EXPECT_TRUE(events_->all().empty());
-    EXPECT_EQ(restarted->checkCommand().text,
-              "Update available: 2.2.0|" + server_.origin() + "/releases/k.exe");
-    EXPECT_TRUE(events_->all().empty());
-    EXPECT_EQ(state_->downloadProgress->get().status, "checking");
+    EXPECT_EQ(state_->downloadProgress->get().status, DownloadStatus::Checking);
 
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.3.0", "k.exe")));
-    EXPECT_EQ(restarted->check(Starter::Automatic).text.rfind("Update available: 2.3.0|", 0), 0U);
+    EXPECT_EQ(restarted->check().text.rfind("Update available: 2.3.0|", 0), 0U);
     ASSERT_TRUE(events_->waitFor("download-complete"));
 }
 

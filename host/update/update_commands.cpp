@@ -7,7 +7,7 @@ using bridge::Dispatcher;
 using bridge::Reply;
 
 void registerUpdateCommands(Dispatcher& dispatcher, std::shared_ptr<Updater> updater,
-                            std::shared_ptr<app::UpdateState> state) {
+                            std::shared_ptr<UpdateState> state) {
     dispatcher.add("check_for_updates", [updater](const Args&) -> Dispatcher::Body {
         return [updater](Reply reply) {
             const CheckOutcome outcome = updater->checkCommand();
@@ -22,12 +22,12 @@ void registerUpdateCommands(Dispatcher& dispatcher, std::shared_ptr<Updater> upd
         return [updater](Reply reply) { reply.resolve(updater->downloadCommand()); };
     });
     dispatcher.add("get_download_progress", [state](const Args&) -> Dispatcher::Body {
-        return [state](Reply reply) { reply.resolve(app::toJson(state->downloadProgress->get())); };
+        return [state](Reply reply) { reply.resolve(toJson(state->downloadProgress->get())); };
     });
     dispatcher.add("get_update_info", [state](const Args&) -> Dispatcher::Body {
         return [state](Reply reply) {
             const auto info = state->updateInfo->get();
-            reply.resolve(info ? app::toJson(*info) : Json(nullptr));
+            reply.resolve(info ? toJson(*info) : Json(nullptr));
         };
     });
     dispatcher.add("install_update", [updater](const Args&) -> Dispatcher::Body {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/update_state.hpp"
 #include "bridge/dispatcher.hpp"
+#include "update/update_state.hpp"
 #include "update/updater.hpp"
 
 namespace kelvaro::update {
@@ -12,6 +12,6 @@ namespace kelvaro::update {
 // get_download_progress, get_update_info, install_update, is_update_ready and
 // skip_version.
 void registerUpdateCommands(bridge::Dispatcher& dispatcher, std::shared_ptr<Updater> updater,
-                            std::shared_ptr<app::UpdateState> state);
+                            std::shared_ptr<UpdateState> state);
 
 }  // namespace kelvaro::update

@@ -46,7 +46,7 @@ std::string text(const Json& object, const std::string& name) {
 
 }  // namespace
 
-app::UpdateInfo readUpdateInfo(std::string_view body) {
+UpdateInfo readUpdateInfo(std::string_view body) {
     // Members of the top-level object, by canonical name, as written.
     std::map<std::string, std::string> seen;
     std::optional<std::string> duplicate;
@@ -80,7 +80,7 @@ app::UpdateInfo readUpdateInfo(std::string_view body) {
         }
     }
 
-    app::UpdateInfo info;
+    UpdateInfo info;
     info.version = text(parsed, seen["version"]);
     info.downloadUrl = text(parsed, seen["download_url"]);
     info.notes = text(parsed, seen["notes"]);

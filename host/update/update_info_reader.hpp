@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/update_state.hpp"
+#include "update/update_state.hpp"
 
 namespace kelvaro::update {
 
@@ -17,6 +17,6 @@ class UpdateInfoError : public std::runtime_error {
 // `notes` and `release_date`. A missing required member, a member of the wrong
 // type, or a member given twice (also once under each of its names) is refused
 // with a description. Other members are ignored.
-app::UpdateInfo readUpdateInfo(std::string_view text);
+UpdateInfo readUpdateInfo(std::string_view text);
 
 }  // namespace kelvaro::update

@@ -17,8 +17,6 @@ class UpdateLogFiles {
     void result(std::string_view text) const { write("kelvaro-updater-result.log", text); }
     void body(std::string_view text) const { write("kelvaro-updater-body.log", text); }
 
-    const std::filesystem::path& folder() const { return folder_; }
-
   private:
     void write(const char* name, std::string_view text) const;
 

@@ -4,22 +4,25 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/update_state.hpp"
 #include "bridge/event_sink.hpp"
 #include "bridge/reply.hpp"
 #include "update/installer_signature.hpp"
 #include "update/skipped_versions.hpp"
 #include "update/update_logs.hpp"
+#include "update/update_state.hpp"
 
 namespace kelvaro::update {
 
+// Receives one console line of the updater, without its line end. Called from
+// the threads that check and download, one line at a time.
+using LineSink = std::function<void(const std::string& line)>;
+
 // Everything the updater takes from its surroundings, so tests can supply
-// their own folders, streams, process starter and exit.
+// their own folders, console, process starter and exit.
 struct UpdaterEnvironment {
     std::string currentVersion;
     std::string endpointUrl;  // the update endpoint including our version
@@ -27,8 +30,8 @@ struct UpdaterEnvironment {
     std::filesystem::path logFolder;
     std::filesystem::path skippedVersionsFile;
     PublicKey publisherKey{};
-    std::ostream* out = nullptr;  // standard output when null
-    std::ostream* err = nullptr;  // standard error when null
+    LineSink out;  // standard output when empty
+    LineSink err;  // standard error when empty
     boost::asio::any_io_executor executor;
     std::function<long(const std::string&, const std::vector<std::string>&)> startProcess;
     std::function<void()> exitClient;
@@ -48,43 +51,44 @@ enum class Starter { Automatic, Command };
 
 class Updater : public std::enable_shared_from_this<Updater> {
   public:
-    Updater(UpdaterEnvironment environment, std::shared_ptr<app::UpdateState> state,
+    Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
             std::shared_ptr<bridge::EventSink> events);
 
-    // The internal check. A command check still reports a version the player
-    // skipped, but only background checks offer, announce and download.
-    CheckOutcome check(Starter starter);
+    // Checking (update_check.cpp). The internal check: a newer version is
+    // stored, announced and downloaded. A version the player skipped is
+    // answered as no update whoever asks, and nothing is offered for it.
+    CheckOutcome check();
     // check_for_updates: the check with its two log writes.
     CheckOutcome checkCommand();
 
-    // Starts a download unless one runs; false when one was already running.
-    bool startDownload(const app::UpdateInfo& info, Starter starter);
+    // Downloading (update_download.cpp). Starts a download unless one runs;
+    // false when one was already running.
+    bool startDownload(const UpdateInfo& info, Starter starter);
     // download_update: "Download started" / "Already downloading"; throws the
     // rejection text.
     std::string downloadCommand();
+    // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
+    static std::string installerFileName(const UpdateInfo& info);
 
-    // install_update: settles `reply` only on failure; on success the client
-    // ends after the exit delay.
+    // Installing (update_install.cpp). install_update: settles `reply` only on
+    // failure; on success the client ends after the exit delay.
     void installCommand(bridge::Reply reply);
 
     bool isReady() const;
     void skip(const std::string& version);
-
-    // "Kelvaro-{version}-update.msi" or ".exe", the version made safe as a name.
-    static std::string installerFileName(const app::UpdateInfo& info);
 
   private:
     struct DownloadResult {
         bool ok;
         std::string text;
     };
-    DownloadResult runDownload(const app::UpdateInfo& info);
+    DownloadResult runDownload(const UpdateInfo& info);
     void print(const std::string& line) const;
     void printError(const std::string& line) const;
     void emit(const std::string& event, const Json& payload) const;
 
     UpdaterEnvironment env_;
-    std::shared_ptr<app::UpdateState> state_;
+    std::shared_ptr<UpdateState> state_;
     std::shared_ptr<bridge::EventSink> events_;
     UpdateLogFiles logs_;
     SkippedVersions skipped_;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -37,6 +39,7 @@ ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra
                                      "--log-level",
                                      "warn"};
     args.insert(args.end(), extra.begin(), extra.end());
+    log_path_ = dir / "server-stderr.log";
 
     int fds[2];
     if (pipe(fds) != 0) {
@@ -47,6 +50,10 @@ ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra
         throw std::runtime_error("fork failed");
     }
     if (pid_ == 0) {
+        const int log = open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (log >= 0) {
+            dup2(log, STDERR_FILENO);
+        }
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -83,7 +90,7 @@ ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra
     close(fds[0]);
     if (port_ == 0) {
         kill_hard();
-        throw std::runtime_error("server did not start: " + out);
+        throw std::runtime_error("server did not start: " + out + log_text());
     }
 }
 
@@ -102,6 +109,11 @@ int ServerProcess::stop() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return status;
+}
+
+std::string ServerProcess::log_text() const {
+    std::ifstream in(log_path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void ServerProcess::kill_hard() {

@@ -32,8 +32,12 @@ class ServerProcess {
     int stop();
     // SIGKILL and wait: the process gets no chance to tidy up.
     void kill_hard();
+    // What the server wrote to standard error so far. Its log lines are kept
+    // out of the test output, for the tests that expect one to assert.
+    std::string log_text() const;
 
   private:
+    std::filesystem::path log_path_;
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
 };

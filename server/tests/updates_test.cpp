@@ -77,6 +77,11 @@ TEST(ServerUpdates, OffersTheNewestNewerReleaseAndServesItsFile) {
     EXPECT_EQ(get(port, "/api/updates/linux/x86_64/10.0.0").status, 204);
     // The Windows build is offered its own release.
     EXPECT_EQ(get(port, "/api/updates/windows/x86_64/2.1.0").json()["version"], "9.0.0");
+    // The release without its file is passed over, and the log says why.
+    EXPECT_NE(server.log_text().find("[warn] release 8.0.0: file 'missing.tar.gz' is missing or "
+                                     "unsafe\n"),
+              std::string::npos)
+        << server.log_text();
 }
 
 TEST(ServerUpdates, ReleaseFilesRefusePathTraversal) {

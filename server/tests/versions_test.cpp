@@ -1,40 +1,26 @@
-// The update endpoint orders versions exactly as the client does.
+// The update endpoint orders versions exactly as the client does: both check
+// themselves against the shared table in tests/data/version_cases.json.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game/updates.hpp"
 
 using kelvaro::game::compare_versions;
 using kelvaro::game::is_safe_release_name;
 
-TEST(CompareVersions, FollowsTheClientsRule) {
-    struct Case {
-        const char* server;
-        const char* current;
-        int expected;
-    };
-    const Case cases[] = {
-        {"2.1.0", "2.1.0", 0},
-        {"2.1", "2.1.0", 0},         // a missing number counts as 0
-        {"2.1.0.9", "2.1.0", 0},     // the fourth number is never looked at
-        {"2.2.0-beta", "2.1.0", 1},  // "0-beta" is dropped, leaving 2.2
-        {"2.01.0", "2.1.0", 0},      // numbers, not text
-        {"v2.2.0", "2.1.0", -1},     // "v2" is dropped, leaving 2.0
-        {"10.0.0", "9.9.9", 1},
-        {"9.9.9", "10.0.0", -1},
-        {"+3.0.0", "2.9.9", 1},    // one leading '+' is allowed
-        {"++3.0.0", "2.9.9", -1},  // two are not: the part is dropped
-        {"2..2", "2.2.0", 0},      // empty parts are dropped
-        {"4294967295.0.0", "4294967294.0.0", 1},
-        {"4294967296.1.0", "1.0.0", 0},  // too large: dropped, leaving 1.0
-        {"2. 2.0", "2.0.0", 0},          // a part with a space is dropped
-        {"", "0.0.0", 0},
-        {"2.1.1", "2.1.0", 1},
-        {"2.1.0", "2.1.1", -1},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(compare_versions(c.server, c.current), c.expected)
-            << c.server << " vs " << c.current;
+TEST(CompareVersions, FollowsTheSharedVersionTable) {
+    std::ifstream in(KELVARO_VERSION_CASES);
+    ASSERT_TRUE(in) << "cannot open " << KELVARO_VERSION_CASES;
+    const auto table = nlohmann::json::parse(in);
+    ASSERT_FALSE(table.at("cases").empty());
+    for (const auto& row : table.at("cases")) {
+        const std::string server = row.at("server");
+        const std::string current = row.at("current");
+        EXPECT_EQ(compare_versions(server, current), row.at("expected").get<int>())
+            << server << " vs " << current << " (" << row.value("why", "") << ")";
     }
 }
 

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/linux/bridge_script.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/webview.hpp"
 
@@ -19,6 +18,14 @@ namespace {
 
 constexpr const char* kScheme = "kelvaro";
 constexpr const char* kHandlerName = "kelvaro";
+
+// The page's channel to the host, handed to the page script: posts a text
+// through the script-message handler, whose reply settles the Promise.
+constexpr std::string_view kChannelScript = R"JS((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.kelvaro;
+  return handler ? function (text) { return handler.postMessage(text); } : null;
+})())JS";
 
 // Runs `f` on the main thread, always queued. g_main_context_invoke would run
 // it on the calling thread whenever that thread can acquire the main context,
@@ -85,10 +92,10 @@ class PendingReply {
     bool answered_ = false;
 };
 
-class GtkWebview final : public Webview, public bridge::EventSink {
+class GtkWebview final : public Webview {
   public:
-    GtkWebview(const WebviewOptions& options, InvokeHandler invoke, AssetResolver assets)
-        : options_(options), invoke_(std::move(invoke)), assets_(std::move(assets)) {
+    GtkWebview(const WebviewOptions& options, MessageHandler messages, FileResolver files)
+        : options_(options), messages_(std::move(messages)), files_(std::move(files)) {
         if (!options_.automation) {
             // A WebDriver launch sets these; without automation no inspector port may open.
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");
@@ -108,8 +115,6 @@ class GtkWebview final : public Webview, public bridge::EventSink {
             gtk_widget_destroy(window_);
         }
     }
-
-    bridge::EventSink& events() override { return *this; }
 
     void run() override {
         const std::string uri = std::string(kScheme) + "://main" + options_.startPath;
@@ -133,44 +138,25 @@ class GtkWebview final : public Webview, public bridge::EventSink {
         gtk_main();
     }
 
-    void quit() override {
-        onMainThread([] {
-            if (gtk_main_level() > 0) {
-                gtk_main_quit();
-            }
+    void evaluateScript(std::string script) override {
+        WebKitWebView* view = view_;
+        onMainThread([view, script = std::move(script)] {
+            webkit_web_view_evaluate_javascript(
+                view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer) {
+                    GError* error = nullptr;
+                    JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                        WEBKIT_WEB_VIEW(source), result, &error);
+                    if (value != nullptr) {
+                        g_object_unref(value);
+                    }
+                    if (error != nullptr) {
+                        std::cerr << "a script in the page failed: " << error->message << std::endl;
+                        g_error_free(error);
+                    }
+                },
+                nullptr);
         });
-    }
-
-    void emit(const std::string& event, const Json& payload) noexcept override {
-        try {
-            const std::string payloadText = payload.dump(-1, ' ', true);
-            // The script ends in a plain value: WebKit reports a result it
-            // cannot hand back (such as undefined) as an error.
-            const std::string script = "window.__kelvaro&&window.__kelvaro.__dispatch(" +
-                                       Json(event).dump(-1, ' ', true) + "," +
-                                       Json(payloadText).dump(-1, ' ', true) + ");true";
-            WebKitWebView* view = view_;
-            onMainThread([view, script] {
-                webkit_web_view_evaluate_javascript(
-                    view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                    nullptr,
-                    [](GObject* source, GAsyncResult* result, gpointer) {
-                        GError* error = nullptr;
-                        JSCValue* value = webkit_web_view_evaluate_javascript_finish(
-                            WEBKIT_WEB_VIEW(source), result, &error);
-                        if (value != nullptr) {
-                            g_object_unref(value);
-                        }
-                        if (error != nullptr) {
-                            std::cerr << "event delivery failed: " << error->message << std::endl;
-                            g_error_free(error);
-                        }
-                    },
-                    nullptr);
-            });
-        } catch (const std::exception& e) {
-            std::cerr << "event " << event << " not sent: " << e.what() << std::endl;
-        }
     }
 
   private:
@@ -195,8 +181,10 @@ class GtkWebview final : public Webview, public bridge::EventSink {
 
     void createView() {
         GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+        const std::string pageScript =
+            "(" + options_.pageScript + ")(" + std::string(kChannelScript) + ");";
         WebKitUserScript* script =
-            webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            webkit_user_script_new(pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content.get(), script);
         webkit_user_script_unref(script);
@@ -221,7 +209,7 @@ class GtkWebview final : public Webview, public bridge::EventSink {
     }
 
     void createWindow() {
-        const app::WindowConfig& config = options_.window;
+        const WindowConfig& config = options_.window;
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWindow* window = GTK_WINDOW(window_);
         gtk_window_set_title(window, std::string(config.title).c_str());
@@ -257,9 +245,9 @@ class GtkWebview final : public Webview, public bridge::EventSink {
     static void serveAsset(WebKitURISchemeRequest* request, gpointer self) {
         auto* webview = static_cast<GtkWebview*>(self);
         const char* path = webkit_uri_scheme_request_get_path(request);
-        std::optional<app::Asset> asset;
+        std::optional<PageFile> asset;
         try {
-            asset = webview->assets_(path != nullptr ? path : "/");
+            asset = webview->files_(path != nullptr ? path : "/");
         } catch (const std::exception& e) {
             std::cerr << "cannot serve " << (path != nullptr ? path : "/") << ": " << e.what()
                       << std::endl;
@@ -290,26 +278,18 @@ class GtkWebview final : public Webview, public bridge::EventSink {
                                     WebKitScriptMessageReply* reply, gpointer self) {
         auto* webview = static_cast<GtkWebview*>(self);
         auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-        bridge::Reply settle(
-            [pending](bool ok, std::string text) { pending->answer(ok, std::move(text)); });
-        if (!jsc_value_is_string(message)) {
-            settle.reject("invalid bridge message");
-            return TRUE;
+        MessageReply settle = [pending](bool ok, std::string text) {
+            pending->answer(ok, std::move(text));
+        };
+        // The page script posts text only; anything else reaches the bridge as
+        // an empty message, which it refuses.
+        std::string text;
+        if (jsc_value_is_string(message)) {
+            char* chars = jsc_value_to_string(message);
+            text = chars;
+            g_free(chars);
         }
-        char* text = jsc_value_to_string(message);
-        std::string command;
-        std::string args;
-        try {
-            const Json parsed = Json::parse(text);
-            command = parsed.at("cmd").get<std::string>();
-            args = parsed.contains("args") ? parsed.at("args").dump() : "{}";
-        } catch (const std::exception& e) {
-            g_free(text);
-            settle.reject(std::string("invalid bridge message: ") + e.what());
-            return TRUE;
-        }
-        g_free(text);
-        webview->invoke_(command, args, settle);
+        webview->messages_(std::move(text), std::move(settle));
         return TRUE;
     }
 
@@ -356,8 +336,8 @@ class GtkWebview final : public Webview, public bridge::EventSink {
     }
 
     WebviewOptions options_;
-    InvokeHandler invoke_;
-    AssetResolver assets_;
+    MessageHandler messages_;
+    FileResolver files_;
     GObjectPtr<WebKitWebContext> context_;
     WebKitWebView* view_ = nullptr;  // owned by the window
     GtkWidget* window_ = nullptr;
@@ -365,9 +345,9 @@ class GtkWebview final : public Webview, public bridge::EventSink {
 
 }  // namespace
 
-std::unique_ptr<Webview> createWebview(const WebviewOptions& options, InvokeHandler invoke,
-                                       AssetResolver assets) {
-    return std::make_unique<GtkWebview>(options, std::move(invoke), std::move(assets));
+std::unique_ptr<Webview> createWebview(const WebviewOptions& options, MessageHandler messages,
+                                       FileResolver files) {
+    return std::make_unique<GtkWebview>(options, std::move(messages), std::move(files));
 }
 
 }  // namespace kelvaro::platform

@@ -6,10 +6,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bridge/json.hpp"
 
-namespace kelvaro::app {
+namespace kelvaro::update {
 
 // A release offered by the update endpoint.
 struct UpdateInfo {
@@ -22,14 +23,20 @@ struct UpdateInfo {
     bool operator==(const UpdateInfo&) const = default;
 };
 
+enum class DownloadStatus { Checking, Downloading, Completed, Failed, Installing };
+
 struct DownloadProgress {
     std::uint64_t downloaded = 0;
     std::uint64_t total = 0;
     float percentage = 0.0F;
-    std::string status = "checking";
+    DownloadStatus status = DownloadStatus::Checking;
 
     bool operator==(const DownloadProgress&) const = default;
 };
+
+// The status as the page sees it: "checking", "downloading", "completed",
+// "failed" or "installing".
+std::string_view downloadStatusText(DownloadStatus status);
 
 // The canonical JSON forms the page sees, members in their fixed order.
 Json toJson(const UpdateInfo& info);
@@ -74,4 +81,4 @@ struct UpdateState {
         std::make_shared<Locked<std::optional<std::filesystem::path>>>();
 };
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update

@@ -1,30 +1,33 @@
 #pragma once
 
-namespace kelvaro::platform {
+#include <string_view>
 
-// Injected into the page before any of its own script runs. It defines the one
-// object the interface talks to, `window.__kelvaro`:
+namespace kelvaro::bridge {
+
+// The page's side of the bridge, run before any script of the page's own. It
+// defines the one object the interface talks to, `window.__kelvaro`:
 //   invoke(command, args) -> Promise of the JSON result; rejects with the text
 //   listen(event, handler) -> Promise of an unlisten function
-// Commands travel as JSON text through the "kelvaro" message handler, whose
-// reply settles each promise; events arrive through __dispatch with the payload
-// as JSON text.
-inline constexpr const char* kBridgeScript = R"JS((function () {
+// The script is a function expression: the platform back-end calls it with
+// the page's channel to the host, a function that posts one text message and
+// returns a Promise of the reply text (rejecting with an Error whose message
+// is the rejection text), or null where the page has no channel. Each message
+// is the JSON text of {cmd, args}; events arrive through __dispatch with the
+// payload as JSON text (see page_messages.hpp).
+inline constexpr std::string_view kPageScript = R"JS((function (post) {
   'use strict';
   if (window.__kelvaro) return;
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.kelvaro;
   var subscriptions = new Map();
 
   function invoke(command, args) {
-    if (!channel) return Promise.reject('the host bridge is not available');
+    if (typeof post !== 'function') return Promise.reject('the host bridge is not available');
     var message;
     try {
       message = JSON.stringify({ cmd: String(command), args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject('arguments cannot be sent: ' + (e && e.message));
     }
-    return channel.postMessage(message).then(
+    return post(message).then(
       function (resultText) { return JSON.parse(resultText); },
       function (error) {
         throw error && typeof error.message === 'string' ? error.message : String(error);
@@ -57,7 +60,7 @@ inline constexpr const char* kBridgeScript = R"JS((function () {
     value: Object.freeze({ invoke: invoke, listen: listen, __dispatch: dispatch }),
     writable: false, configurable: false, enumerable: false
   });
-})();
+})
 )JS";
 
-}  // namespace kelvaro::platform
+}  // namespace kelvaro::bridge

@@ -1,8 +1,24 @@
-#include "app/update_state.hpp"
+#include "update/update_state.hpp"
 
 #include <cmath>
 
-namespace kelvaro::app {
+namespace kelvaro::update {
+
+std::string_view downloadStatusText(DownloadStatus status) {
+    switch (status) {
+        case DownloadStatus::Checking:
+            return "checking";
+        case DownloadStatus::Downloading:
+            return "downloading";
+        case DownloadStatus::Completed:
+            return "completed";
+        case DownloadStatus::Failed:
+            return "failed";
+        case DownloadStatus::Installing:
+            return "installing";
+    }
+    return "checking";
+}
 
 Json toJson(const UpdateInfo& info) {
     Json json = Json::object();
@@ -20,8 +36,8 @@ Json toJson(const DownloadProgress& progress) {
     json["total"] = progress.total;
     json["percentage"] =
         std::isfinite(progress.percentage) ? Json(progress.percentage) : Json(nullptr);
-    json["status"] = progress.status;
+    json["status"] = downloadStatusText(progress.status);
     return json;
 }
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::update
