@@ -162,11 +162,14 @@ describe('self-update', { timeout: 300000 }, () => {
 
     const { driver } = (await startClient('skip2', home)).client;
     await driver.wait(until.elementLocated(byText('button', 'Check Update')), 20000);
-    // The notice's first check still reports the version when asked, but
-    // nothing offers it.
+    // The notice's first check answers the skipped version as no update.
     await driver.wait(
-      until.elementLocated(By.xpath("//*[normalize-space()='Update Available!']")),
+      until.elementLocated(By.xpath("//*[normalize-space()='No Updates']")),
       20000,
+    );
+    assert.equal(
+      (await driver.findElements(By.xpath("//*[normalize-space()='Update Available!']"))).length,
+      0,
     );
     assert.equal((await driver.findElements(byText('button', 'Update Ready'))).length, 0);
     assert.equal((await driver.findElements(byText('h3', 'Update Available'))).length, 0);
