@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "db/database.hpp"
+#include "game/display_name.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/kingdom_store.hpp"
@@ -128,8 +129,8 @@ Response do_register(const Request& req, const Params&, Context& ctx) {
     if (auto e = check_password(password)) {
         throw ApiError(400, *e);
     }
-    if (display.empty() || display.size() > 32) {
-        throw ApiError(400, "Field 'displayName' must be 1 to 32 characters");
+    if (auto e = check_display_name(display)) {
+        throw ApiError(400, *e);
     }
 
     // Hashing is deliberately slow: do it before taking the database lock.
