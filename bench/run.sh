@@ -15,6 +15,9 @@ step "start-up";     "$here/startup/run.sh" "$build" "$runs" > "$out/startup" 2>
 step "api_request";  "$here/api/run.sh" "$build" > "$out/api" 2>&2
 step "download";     "$here/download/run.sh" "$build" 1024 3 > "$out/download" 2>&2
 step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 2>&2
+step "kingdom reads"; "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 > "$out/kingdom" 2>&2
+step "kingdom reads beside two sign-in loops"
+"$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 --sign-in-loops 2 > "$out/kingdom_signins" 2>&2
 if [ -f "$here/world_map/run.sh" ]; then
   step "world map";  "$here/world_map/run.sh" "$build" > "$out/map" 2>&2 || true
 fi
@@ -54,6 +57,11 @@ row "download 1 GiB, RSS growth" "$growth KiB" "file size" "1048576 KiB" "$(rati
 
 rps=$(sed -n 's/.*: \([0-9.]*\) requests\/s.*/\1/p' "$out/server"); failed=$(awk '/failed requests/ {print $3}' "$out/server")
 row "dev server, 32 sessions, requests/s" "$rps ($failed failed)" "-" "-" "-"
+for p in p50 p99; do
+  alone=$(awk -v k="$p" '/^latency ms/ {for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}' "$out/kingdom")
+  beside=$(awk -v k="$p" '/^latency ms/ {for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}' "$out/kingdom_signins")
+  row "GET /api/kingdom $p, 2 sign-in loops running" "$beside ms" "no sign-ins" "$alone ms" "$(ratio "$beside" "$alone")"
+done
 
 if [ -s "$out/map" ]; then
   full=$(awk '$1 == "full" {print $2}' "$out/map")

@@ -9,11 +9,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvaro {
 
 namespace db {
 class Database;
+}
+namespace game {
+class SignInLimits;
 }
 
 using json = nlohmann::json;
@@ -23,7 +28,7 @@ struct Request {
     std::string path;    // percent-encoded path, without the query
     std::string query;   // text after '?', may be empty
     std::string authorization;
-    std::string host;  // Host header as sent
+    std::string remote_address;  // the client's IP address, as text
     std::string body;
 };
 
@@ -34,6 +39,7 @@ struct Response {
     // When set, the body is this file, streamed by the HTTP layer.
     std::optional<std::filesystem::path> file;
     std::uint64_t file_size = 0;
+    std::vector<std::pair<std::string, std::string>> headers;  // further header fields
 };
 
 Response json_response(int status, const json& value);
@@ -57,7 +63,8 @@ struct Context {
     std::function<std::int64_t()> now_ms;  // wall clock, milliseconds since the epoch
     double time_scale = 1.0;               // game time runs this many times faster
     std::filesystem::path releases_dir;
-    std::string fallback_host;  // "addr:port" for links when a request has no usable Host
+    std::string public_origin;  // "http://host:port" that links handed to clients start with
+    game::SignInLimits& sign_in_limits;
 };
 
 }  // namespace kelvaro

@@ -12,6 +12,7 @@
 #include "game/mobs.hpp"
 #include "game/units.hpp"
 #include "game/updates.hpp"
+#include "log.hpp"
 
 namespace kelvaro {
 
@@ -33,12 +34,22 @@ std::unique_ptr<db::Database> open_db(const std::string& path) {
     return std::make_unique<db::Database>(path);
 }
 
+// Sign-ups and sign-ins waiting for the hashing pool beyond this many are answered 503:
+// each hash takes tens of milliseconds, so a longer queue only makes every caller late.
+constexpr std::size_t kMaxWaitingHashes = 64;
+
 }  // namespace
 
 App::App(const Config& config, std::function<std::int64_t()> clock)
     : db_(open_db(config.db_path)),
-      ctx_{*db_, clock ? std::move(clock) : system_now_ms, config.time_scale, config.releases_dir,
-           config.bind + ":" + std::to_string(config.port)} {
+      ctx_{*db_,
+           clock ? std::move(clock) : system_now_ms,
+           config.time_scale,
+           config.releases_dir,
+           config.public_origin,
+           sign_in_limits_},
+      hash_pool_(config.hash_threads, kMaxWaitingHashes) {
+    game::prepare_auth();
     game::seed_mobs(*db_);
     game::add_auth_routes(router_);
     game::add_archetype_routes(router_);
@@ -51,6 +62,34 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
 
 Response App::handle(const Request& req) {
     return router_.handle(req, ctx_);
+}
+
+void App::handle_async(Request req, std::function<void(Response)> done) {
+    Dispatch d = router_.dispatch(std::move(req), ctx_);
+    if (d.answer) {
+        return done(std::move(*d.answer));
+    }
+    auto job = [slow = std::move(d.slow), done] { done(slow()); };
+    if (!hash_pool_.try_post(std::move(job))) {
+        Response busy = error_response(503, "Server busy, try again shortly");
+        busy.headers.emplace_back("Retry-After", "1");
+        done(std::move(busy));
+    }
+}
+
+void App::housekeeping() {
+    std::int64_t now = ctx_.now_ms();
+    int removed = game::delete_expired_sessions(ctx_);
+    sign_in_limits_.prune(now);
+    if (removed > 0) {
+        log::info("deleted " + std::to_string(removed) + " expired sessions");
+    }
+}
+
+void App::set_listening_origin(const std::string& origin) {
+    if (ctx_.public_origin.empty()) {
+        ctx_.public_origin = origin;
+    }
 }
 
 }  // namespace kelvaro

@@ -1,6 +1,6 @@
 #pragma once
-// The server without its sockets: storage, routes and settings. handle() is what the
-// HTTP layer calls for every request; tests may call it directly.
+// The server without its sockets: storage, routes and settings. handle_async() is what
+// the HTTP layer calls for every request; tests may call handle() directly.
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,9 @@
 #include "api.hpp"
 #include "config.hpp"
 #include "db/database.hpp"
+#include "game/sign_in_limits.hpp"
 #include "router.hpp"
+#include "work_pool.hpp"
 
 namespace kelvaro {
 
@@ -18,14 +20,25 @@ class App {
     // Opens the database (creating folders as needed) and seeds the world.
     explicit App(const Config& config, std::function<std::int64_t()> clock = {});
 
+    // Answers on the calling thread.
     Response handle(const Request& req);
-    // "addr:port" used in links when a request carries no usable Host header.
-    void set_public_address(const std::string& host_port) { ctx_.fallback_host = host_port; }
+    // Calls `done` with the answer: at once for most requests, from the hashing pool for
+    // sign-up and sign-in. When the pool's queue is full the answer is 503.
+    void handle_async(Request req, std::function<void(Response)> done);
+    // Deletes expired sessions and forgets sign-in failures that no longer count.
+    void housekeeping();
+    // Ends the hashing pool's threads; requests still waiting for it get no answer.
+    void stop_workers() { hash_pool_.stop(); }
+
+    // The origin of links handed to clients when --public-origin was not given.
+    void set_listening_origin(const std::string& origin);
 
   private:
     std::unique_ptr<db::Database> db_;
+    game::SignInLimits sign_in_limits_;
     Context ctx_;
     Router router_;
+    WorkPool hash_pool_;
 };
 
 }  // namespace kelvaro

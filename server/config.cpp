@@ -27,6 +27,35 @@ bool parse_int(const std::string& s, long long lo, long long hi, long long& out)
 
 }  // namespace
 
+std::optional<std::string> normalise_origin(const std::string& text) {
+    std::string s = text;
+    if (!s.empty() && s.back() == '/') {
+        s.pop_back();
+    }
+    std::size_t host_at = 0;
+    if (s.rfind("http://", 0) == 0) {
+        host_at = 7;
+    } else if (s.rfind("https://", 0) == 0) {
+        host_at = 8;
+    } else {
+        return std::nullopt;
+    }
+    // Host name, IPv4 or bracketed IPv6 address, optional port: no user, path, query or
+    // fragment, so the links stay on the one host the operator named.
+    std::string host = s.substr(host_at);
+    if (host.empty() || host.size() > 255 || host.front() == ':') {
+        return std::nullopt;
+    }
+    for (char c : host) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    return s;
+}
+
 std::string usage() {
     return "Usage: kelvaro-server [options]\n"
            "  --port N          TCP port to listen on (default 25565; 0 picks a free port)\n"
@@ -39,6 +68,15 @@ std::string usage() {
            "  --time-scale F    game time runs F times faster: upgrades finish and\n"
            "                    production accrues F times sooner (default 1; for tests)\n"
            "  --threads N       worker threads (default: one per processor, at least 2)\n"
+           "  --hash-threads N  threads that hash passwords (default 1)\n"
+           "  --max-connections N\n"
+           "                    open connections at most; more are answered 503\n"
+           "                    (default: half the descriptor limit less 32)\n"
+           "  --idle-timeout S  seconds a request may take to arrive and an answer may\n"
+           "                    go without progress before the connection closes (default 30)\n"
+           "  --public-origin URL\n"
+           "                    start of the download links handed to clients, e.g.\n"
+           "                    https://updates.example.com (default: the listening address)\n"
            "  --help            show this text\n";
 }
 
@@ -98,6 +136,29 @@ ParseResult parse_args(const std::vector<std::string>& args) {
                 return {std::nullopt, "--threads must be a number from 1 to 64"};
             }
             c.threads = static_cast<int>(n);
+        } else if (a == "--hash-threads") {
+            if (!parse_int(v, 1, 16, n)) {
+                return {std::nullopt, "--hash-threads must be a number from 1 to 16"};
+            }
+            c.hash_threads = static_cast<int>(n);
+        } else if (a == "--max-connections") {
+            if (!parse_int(v, 1, 1000000, n)) {
+                return {std::nullopt, "--max-connections must be a number from 1 to 1000000"};
+            }
+            c.max_connections = static_cast<int>(n);
+        } else if (a == "--idle-timeout") {
+            if (!parse_int(v, 1, 3600, n)) {
+                return {std::nullopt, "--idle-timeout must be a number of seconds from 1 to 3600"};
+            }
+            c.idle_timeout_seconds = static_cast<int>(n);
+        } else if (a == "--public-origin") {
+            auto origin = normalise_origin(v);
+            if (!origin) {
+                return {std::nullopt,
+                        "--public-origin must be http:// or https:// with a host and an optional "
+                        "port, and nothing after them"};
+            }
+            c.public_origin = *origin;
         } else {
             return {std::nullopt, "unknown option: " + a};
         }

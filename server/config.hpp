@@ -15,7 +15,13 @@ struct Config {
     std::string releases_dir;  // empty: "releases" beside the database
     std::string log_level = "info";
     double time_scale = 1.0;
-    int threads = 0;  // 0: one per processor, at least 2
+    int threads = 0;                // 0: one per processor, at least 2
+    int hash_threads = 1;           // threads that hash passwords, apart from the others
+    int max_connections = 0;        // 0: worked out from the descriptor limit at start
+    int idle_timeout_seconds = 30;  // see --idle-timeout
+    // Scheme, host and port that links handed to clients start with; empty: the
+    // listening address.
+    std::string public_origin;
     bool help = false;
 };
 
@@ -26,6 +32,10 @@ struct ParseResult {
 
 ParseResult parse_args(const std::vector<std::string>& args);
 std::string usage();
+
+// "http://host[:port]" or "https://host[:port]" with nothing after it (one trailing '/'
+// is dropped); nothing when the text is not such an origin.
+std::optional<std::string> normalise_origin(const std::string& text);
 
 // $XDG_DATA_HOME/kelvaro/server.db, else ~/.local/share/kelvaro/server.db.
 std::string default_db_path();

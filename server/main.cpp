@@ -35,12 +35,17 @@ int main(int argc, char** argv) {
     }
     try {
         App app(cfg);
-        http::Server server(app, cfg.bind, cfg.port);
+        http::Limits limits;
+        limits.idle_timeout_seconds = cfg.idle_timeout_seconds;
+        limits.max_connections =
+            cfg.max_connections > 0 ? cfg.max_connections : http::default_max_connections();
+        http::Server server(app, cfg.bind, cfg.port, limits);
         std::string host =
             cfg.bind.find(':') != std::string::npos ? "[" + cfg.bind + "]" : cfg.bind;
         std::string address = host + ":" + std::to_string(server.port());
-        app.set_public_address(address);
+        app.set_listening_origin("http://" + address);
         log::info("database " + cfg.db_path + ", releases " + cfg.releases_dir);
+        log::info("at most " + std::to_string(limits.max_connections) + " connections");
         std::cout << "kelvaro-server listening on " << address << std::endl;
         int threads = cfg.threads > 0
                           ? cfg.threads

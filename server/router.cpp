@@ -44,6 +44,19 @@ bool decode_segment(const std::string& in, std::string& out) {
     return true;
 }
 
+// Runs `f`, turning what it throws into an error answer.
+template <typename F>
+Response guarded(const Request& req, F&& f) {
+    try {
+        return f();
+    } catch (const ApiError& e) {
+        return error_response(e.status(), e.what());
+    } catch (const std::exception& e) {
+        log::error(req.method + " " + req.path + " failed: " + e.what());
+        return error_response(500, "Internal server error");
+    }
+}
+
 }  // namespace
 
 bool split_path(const std::string& path, std::vector<std::string>& out) {
@@ -74,10 +87,22 @@ void Router::add(const std::string& method, const std::string& pattern, Handler 
     routes_.push_back(std::move(r));
 }
 
+void Router::add_slow(const std::string& method, const std::string& pattern, Handler handler,
+                      Gate gate) {
+    add(method, pattern, std::move(handler));
+    routes_.back().slow = true;
+    routes_.back().gate = std::move(gate);
+}
+
 Response Router::handle(const Request& req, Context& ctx) const {
+    Dispatch d = dispatch(req, ctx);
+    return d.answer ? std::move(*d.answer) : d.slow();
+}
+
+Dispatch Router::dispatch(Request req, Context& ctx) const {
     std::vector<std::string> segs;
     if (!split_path(req.path, segs)) {
-        return error_response(400, "Malformed path");
+        return {error_response(400, "Malformed path"), {}};
     }
     bool path_known = false;
     for (const auto& route : routes_) {
@@ -101,19 +126,31 @@ Response Router::handle(const Request& req, Context& ctx) const {
         if (route.method != req.method) {
             continue;
         }
-        try {
-            return route.handler(req, params, ctx);
-        } catch (const ApiError& e) {
-            return error_response(e.status(), e.what());
-        } catch (const std::exception& e) {
-            log::error(req.method + " " + req.path + " failed: " + e.what());
-            return error_response(500, "Internal server error");
+        if (!route.slow) {
+            return {guarded(req, [&] { return route.handler(req, params, ctx); }), {}};
         }
+        if (route.gate) {
+            std::optional<Response> refusal;
+            Response checked = guarded(req, [&] {
+                refusal = route.gate(req, ctx);
+                return Response{};
+            });
+            if (refusal) {
+                return {std::move(*refusal), {}};
+            }
+            if (checked.status != 200) {
+                return {std::move(checked), {}};
+            }
+        }
+        const Handler& handler = route.handler;
+        return {std::nullopt, [&handler, &ctx, req = std::move(req), params = std::move(params)] {
+                    return guarded(req, [&] { return handler(req, params, ctx); });
+                }};
     }
     if (path_known) {
-        return error_response(405, "Method not allowed");
+        return {error_response(405, "Method not allowed"), {}};
     }
-    return error_response(404, "Not found");
+    return {error_response(404, "Not found"), {}};
 }
 
 }  // namespace kelvaro

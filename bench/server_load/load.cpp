@@ -2,6 +2,11 @@
 // connection, reading the kingdom and stats, collecting and ordering upgrades.
 //
 //   kelvaro_server_load --port N [--sessions 32] [--iterations 150]
+//                       [--kingdom-only 1] [--sign-in-loops 0]
+//
+// --kingdom-only makes each round one GET /api/kingdom; --sign-in-loops N adds N
+// connections that sign in again and again (each one a password hash) for as long as
+// the measured sessions run, to show what sign-ins cost everyone else.
 //
 // Prints requests per second and latency percentiles; exits 1 when any request failed
 // (no answer, a 5xx, or a status the game never gives for that request).
@@ -33,13 +38,15 @@ struct Options {
     int port = 0;
     int sessions = 32;
     int iterations = 150;
+    bool kingdom_only = false;
+    int sign_in_loops = 0;
 };
 
 class Connection {
-public:
+  public:
     explicit Connection(int port) : stream_(ioc_) {
-        stream_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"),
-                                      static_cast<unsigned short>(port)));
+        stream_.connect(
+            tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
     }
     std::pair<int, std::string> call(bhttp::verb verb, const std::string& target,
                                      const std::string& body, const std::string& token) {
@@ -60,7 +67,7 @@ public:
         return {static_cast<int>(res.result_int()), std::move(res.body())};
     }
 
-private:
+  private:
     asio::io_context ioc_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
@@ -119,6 +126,9 @@ void session(const Options& opt, int index, Stats& stats, std::atomic<int>& read
         };
         for (int i = 0; i < opt.iterations; ++i) {
             timed(bhttp::verb::get, "/api/kingdom", {200});
+            if (opt.kingdom_only) {
+                continue;
+            }
             timed(bhttp::verb::get, "/api/exp/stats", {200});
             timed(bhttp::verb::post, "/api/kingdom/collect", {200});
             // 400: already upgrading or not affordable — an answer the game gives.
@@ -137,6 +147,32 @@ void session(const Options& opt, int index, Stats& stats, std::atomic<int>& read
     stats.latencies_ms.insert(stats.latencies_ms.end(), local.begin(), local.end());
 }
 
+// Signs in with the right password until `done`; counts the answers by kind.
+void sign_in_loop(const Options& opt, int index, std::atomic<int>& ready, std::atomic<bool>& go,
+                  std::atomic<bool>& done, std::atomic<long>& signed_in, std::atomic<long>& busy) {
+    try {
+        Connection c(opt.port);
+        std::string name = "signin" + std::to_string(index) + "_" +
+                           std::to_string(Clock::now().time_since_epoch().count() % 1000000);
+        std::string body = json{{"username", name},
+                                {"email", name + "@load.test"},
+                                {"password", "load-test-password"}}
+                               .dump();
+        c.call(bhttp::verb::post, "/api/auth/register", body, "");
+        ++ready;
+        while (!go) {
+            std::this_thread::yield();
+        }
+        while (!done) {
+            int st = c.call(bhttp::verb::post, "/api/auth/login", body, "").first;
+            (st == 200 ? signed_in : busy)++;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "sign-in loop " << index << ": " << e.what() << "\n";
+        ++ready;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +186,10 @@ int main(int argc, char** argv) {
             opt.sessions = std::clamp(v, 1, 1000);
         } else if (a == "--iterations") {
             opt.iterations = std::clamp(v, 1, 100000);
+        } else if (a == "--kingdom-only") {
+            opt.kingdom_only = v != 0;
+        } else if (a == "--sign-in-loops") {
+            opt.sign_in_loops = std::clamp(v, 0, 16);
         }
     }
     if (opt.port <= 0) {
@@ -159,12 +199,20 @@ int main(int argc, char** argv) {
     Stats stats;
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    std::atomic<long> signed_in{0};
+    std::atomic<long> busy{0};
     std::vector<std::thread> threads;
+    std::vector<std::thread> loops;
     for (int i = 0; i < opt.sessions; ++i) {
         threads.emplace_back(session, std::cref(opt), i, std::ref(stats), std::ref(ready),
                              std::ref(go));
     }
-    while (ready < opt.sessions) {
+    for (int i = 0; i < opt.sign_in_loops; ++i) {
+        loops.emplace_back(sign_in_loop, std::cref(opt), i, std::ref(ready), std::ref(go),
+                           std::ref(done), std::ref(signed_in), std::ref(busy));
+    }
+    while (ready < opt.sessions + opt.sign_in_loops) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     auto t0 = Clock::now();
@@ -173,6 +221,14 @@ int main(int argc, char** argv) {
         t.join();
     }
     double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    done = true;
+    for (auto& t : loops) {
+        t.join();
+    }
+    if (opt.sign_in_loops > 0) {
+        std::printf("sign-ins beside the run: %ld answered, %ld refused as busy\n",
+                    signed_in.load(), busy.load());
+    }
     auto& l = stats.latencies_ms;
     std::sort(l.begin(), l.end());
     auto pct = [&](double p) {
@@ -182,8 +238,8 @@ int main(int argc, char** argv) {
                 secs, l.size() / secs);
     std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.9),
                 pct(0.99), l.empty() ? 0.0 : l.back());
-    std::printf("upgrades accepted %ld, refused by the rules %ld\n",
-                stats.upgrades_accepted.load(), stats.upgrades_refused.load());
+    std::printf("upgrades accepted %ld, refused by the rules %ld\n", stats.upgrades_accepted.load(),
+                stats.upgrades_refused.load());
     std::printf("failed requests: %ld\n", stats.failures.load());
     return stats.failures == 0 ? 0 : 1;
 }

@@ -95,6 +95,10 @@ CREATE TABLE mobs (
     position_y  INTEGER NOT NULL
 );
 )sql"},
+    // Expired sessions are deleted on a timer.
+    {2, R"sql(
+CREATE INDEX sessions_expiry ON sessions(expires_ms);
+)sql"},
 };
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <ctime>
 
 #include "db/database.hpp"
+#include "game/display_name.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/kingdom_store.hpp"
+#include "game/sign_in_limits.hpp"
 #include "game/terrain.hpp"
 #include "game/units.hpp"
 #include "json_body.hpp"
@@ -52,9 +54,10 @@ bool verify_password(const std::string& stored, const std::string& password) {
 }
 
 // A hash of a random password, verified against when an e-mail is unknown so that a
-// refused sign-in takes the same time whether or not the account exists.
-const std::string& decoy_hash() {
-    static const std::string h = hash_password(new_token());
+// refused sign-in takes the same time whether or not the account exists. Made by
+// prepare_auth() at start-up, so the first such sign-in is not slower than the rest.
+std::string& decoy_hash() {
+    static std::string h;
     return h;
 }
 
@@ -128,8 +131,8 @@ Response do_register(const Request& req, const Params&, Context& ctx) {
     if (auto e = check_password(password)) {
         throw ApiError(400, *e);
     }
-    if (display.empty() || display.size() > 32) {
-        throw ApiError(400, "Field 'displayName' must be 1 to 32 characters");
+    if (auto e = check_display_name(display)) {
+        throw ApiError(400, *e);
     }
 
     // Hashing is deliberately slow: do it before taking the database lock.
@@ -186,8 +189,10 @@ Response do_login(const Request& req, const Params&, Context& ctx) {
     }
     bool ok = verify_password(id ? stored : decoy_hash(), password);
     if (!id || !ok) {
+        ctx.sign_in_limits.record_failure(req.remote_address, email, ctx.now_ms());
         throw ApiError(401, "Invalid email or password");
     }
+    ctx.sign_in_limits.record_success(email);
     std::lock_guard<std::mutex> lock(ctx.db.mutex());
     std::string token = issue_session(ctx, *id);
     auto a = load_account(ctx, *id);
@@ -195,6 +200,20 @@ Response do_login(const Request& req, const Params&, Context& ctx) {
         throw ApiError(401, "Invalid email or password");
     }
     return json_response(200, json{{"token", token}, {"user", user_json(*a)}});
+}
+
+// Runs before a sign-in is queued for hashing: guesses past the limits cost nothing.
+std::optional<Response> login_gate(const Request& req, Context& ctx) {
+    json body = parse_object(req.body);
+    std::string email = require_string(body, "email");
+    require_string(body, "password");
+    auto wait = ctx.sign_in_limits.retry_after(req.remote_address, email, ctx.now_ms());
+    if (!wait) {
+        return std::nullopt;
+    }
+    Response r = error_response(429, "Too many failed sign-ins, try again later");
+    r.headers.emplace_back("Retry-After", std::to_string(*wait));
+    return r;
 }
 
 Response do_logout(const Request& req, const Params&, Context& ctx) {
@@ -325,9 +344,22 @@ std::optional<Account> load_account(Context& ctx, std::int64_t user_id) {
     return a;
 }
 
+void prepare_auth() {
+    if (decoy_hash().empty()) {
+        decoy_hash() = hash_password(new_token());
+    }
+}
+
+int delete_expired_sessions(Context& ctx) {
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    auto st = ctx.db.prepare("DELETE FROM sessions WHERE expires_ms <= ?");
+    st.bind(1, ctx.now_ms()).run();
+    return ctx.db.changes();
+}
+
 void add_auth_routes(Router& router) {
-    router.add("POST", "/api/auth/register", do_register);
-    router.add("POST", "/api/auth/login", do_login);
+    router.add_slow("POST", "/api/auth/register", do_register);
+    router.add_slow("POST", "/api/auth/login", do_login, login_gate);
     router.add("POST", "/api/auth/logout", do_logout);
     router.add("GET", "/api/auth/me", do_me);
 }

@@ -39,6 +39,12 @@ std::optional<std::string> check_username(const std::string& v);
 std::optional<std::string> check_email(const std::string& v);
 std::optional<std::string> check_password(const std::string& v);
 
+// Makes the decoy password hash; call once before serving.
+void prepare_auth();
+// Deletes the sessions whose time is up; returns how many.
+int delete_expired_sessions(Context& ctx);
+
+// Sign-up and sign-in hash passwords, so they are added as slow routes.
 void add_auth_routes(Router& router);
 
 }  // namespace kelvaro::game

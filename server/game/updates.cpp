@@ -62,20 +62,6 @@ std::optional<std::string> opt_text(const json& obj, const char* key) {
     return it->get<std::string>();
 }
 
-bool valid_host(const std::string& h) {
-    if (h.empty() || h.size() > 255) {
-        return false;
-    }
-    for (char c : h) {
-        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
-                  c == '[' || c == ']';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string percent_encode(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -106,7 +92,7 @@ std::optional<fs::path> release_path(const fs::path& dir, const std::string& nam
     return p;
 }
 
-Response do_check(const Request& req, const Params& params, Context& ctx) {
+Response do_check(const Request&, const Params& params, Context& ctx) {
     const std::string& platform = params[0];
     const std::string& arch = params[1];
     const std::string& current = params[2];
@@ -148,11 +134,10 @@ Response do_check(const Request& req, const Params& params, Context& ctx) {
         none.content_type.clear();
         return none;
     }
-    std::string host = valid_host(req.host) ? req.host : ctx.fallback_host;
     return json_response(
         200,
         json{{"version", best->version},
-             {"download_url", "http://" + host + "/releases/" + percent_encode(best->file)},
+             {"download_url", ctx.public_origin + "/releases/" + percent_encode(best->file)},
              {"notes", best->notes},
              {"file_size", best_size},
              {"release_date", best->release_date ? json(*best->release_date) : json(nullptr)}});

@@ -15,8 +15,15 @@ namespace http {
 struct Limits {
     std::size_t body_bytes = 64 * 1024;  // larger request bodies are refused with 413
     std::size_t header_bytes = 16 * 1024;
-    int read_timeout_seconds = 30;  // idle or slow connections are closed
+    // A request must arrive whole within this time, and an answer must make progress
+    // (the client takes some of it) at least this often; otherwise the connection closes.
+    int idle_timeout_seconds = 30;
+    int max_connections = 1000;  // past this, new connections are answered 503 and closed
 };
+
+// The default for Limits::max_connections: half the process's descriptor limit less 32
+// (every download holds the file open beside its socket), from 8 up to 10000.
+int default_max_connections();
 
 class Server {
   public:

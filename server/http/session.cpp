@@ -1,11 +1,14 @@
 #include "http/session.hpp"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app.hpp"
 #include "log.hpp"
@@ -18,22 +21,121 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+// How long a refused connection is kept to read what the client still sends, so that
+// closing does not reset the connection before the client has read the answer.
+constexpr auto kLingerTime = std::chrono::seconds(2);
+
+// Holds one place in the count of open connections while it lives.
+class ConnectionSlot {
   public:
-    Session(tcp::socket socket, App& app, const Limits& limits)
-        : stream_(std::move(socket)), app_(app), limits_(limits) {}
+    explicit ConnectionSlot(std::atomic<int>& count) : count_(&count) { ++*count_; }
+    ConnectionSlot(ConnectionSlot&& other) noexcept
+        : count_(std::exchange(other.count_, nullptr)) {}
+    ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+    ~ConnectionSlot() {
+        if (count_) {
+            --*count_;
+        }
+    }
+
+  private:
+    std::atomic<int>* count_;
+};
+
+// Ends a connection after a refusal: no more sending, then whatever the client still
+// sends is read and dropped until it closes its side or kLingerTime passes.
+class Lingerer : public std::enable_shared_from_this<Lingerer> {
+  public:
+    Lingerer(beast::tcp_stream stream, std::optional<ConnectionSlot> slot)
+        : stream_(std::move(stream)), slot_(std::move(slot)) {}
 
     void start() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.expires_after(kLingerTime);
+        drain();
+    }
+
+  private:
+    void drain() {
+        stream_.async_read_some(boost::asio::buffer(scratch_),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!ec) {
+                                        return self->drain();
+                                    }
+                                    beast::error_code ignored;
+                                    self->stream_.socket().close(ignored);
+                                });
+    }
+
+    beast::tcp_stream stream_;
+    std::optional<ConnectionSlot> slot_;
+    char scratch_[4096];
+};
+
+void linger_then_close(beast::tcp_stream stream, std::optional<ConnectionSlot> slot) {
+    std::make_shared<Lingerer>(std::move(stream), std::move(slot))->start();
+}
+
+// HTTP/1.1 request bodies come with a length or in chunks; any other transfer coding,
+// a list of codings, or the header repeated is refused rather than guessed at, so that
+// a body can never be read as the next request.
+bool acceptable_transfer_coding(const bhttp::request<bhttp::string_body>& msg) {
+    auto [first, last] = msg.equal_range(bhttp::field::transfer_encoding);
+    if (first == last) {
+        return true;
+    }
+    if (std::next(first) != last || msg.version() < 11) {
+        return false;
+    }
+    std::string_view v = first->value();
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) {
+        v.remove_prefix(1);
+    }
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) {
+        v.remove_suffix(1);
+    }
+    return beast::iequals(v, "chunked");
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(tcp::socket socket, App& app, const Limits& limits, std::atomic<int>& open)
+        : stream_(std::move(socket)), slot_(std::in_place, open), app_(app), limits_(limits) {}
+
+    void start() {
+        beast::error_code ec;
+        auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) {
+            remote_address_ = peer.address().to_string();
+        }
         boost::asio::dispatch(stream_.get_executor(),
                               beast::bind_front_handler(&Session::read, shared_from_this()));
     }
 
   private:
+    std::chrono::seconds idle_timeout() const {
+        return std::chrono::seconds(limits_.idle_timeout_seconds);
+    }
+
     void read() {
         parser_.emplace();
         parser_->body_limit(limits_.body_bytes);
         parser_->header_limit(static_cast<std::uint32_t>(limits_.header_bytes));
-        stream_.expires_after(std::chrono::seconds(limits_.read_timeout_seconds));
+        // One deadline for the whole request, headers and body.
+        stream_.expires_after(idle_timeout());
+        bhttp::async_read_header(
+            stream_, buffer_, *parser_,
+            beast::bind_front_handler(&Session::on_header, shared_from_this()));
+    }
+
+    void on_header(beast::error_code ec, std::size_t) {
+        if (ec) {
+            return on_read(ec, 0);
+        }
+        if (!acceptable_transfer_coding(parser_->get())) {
+            return send_error(400, "Unsupported Transfer-Encoding", parser_->get().version());
+        }
         bhttp::async_read(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&Session::on_read, shared_from_this()));
     }
@@ -66,26 +168,46 @@ class Session : public std::enable_shared_from_this<Session> {
             req.query = target.substr(q + 1);
         }
         req.authorization = std::string(msg[bhttp::field::authorization]);
-        req.host = std::string(msg[bhttp::field::host]);
+        req.remote_address = remote_address_;
         req.body = std::move(msg.body());
-        Response res = app_.handle(req);
-        log::debug(req.method + " " + req.path + " -> " + std::to_string(res.status));
-        send(res, msg.version(), msg.keep_alive());
+        std::string what = req.method + " " + req.path;
+        unsigned version = msg.version();
+        bool keep_alive = msg.keep_alive();
+        // Sign-ups and sign-ins answer later from the hashing pool; the rest at once.
+        app_.handle_async(std::move(req), [self = shared_from_this(), what, version,
+                                           keep_alive](Response res) {
+            boost::asio::dispatch(self->stream_.get_executor(), [self, what, version, keep_alive,
+                                                                 res = std::move(res)]() mutable {
+                log::debug(what + " -> " + std::to_string(res.status));
+                self->send(res, version, keep_alive);
+            });
+        });
     }
 
     void send_error(int status, const std::string& message, unsigned version) {
         Response r = error_response(status, message);
+        linger_ = true;
         send(r, version, false);
+    }
+
+    template <class Body>
+    void set_common(bhttp::response<Body>& out, const Response& res, unsigned version) {
+        out.version(version);
+        out.result(static_cast<unsigned>(res.status));
+        out.set(bhttp::field::server, "kelvaro-server");
+        if (!res.content_type.empty()) {
+            out.set(bhttp::field::content_type, res.content_type);
+        }
+        for (const auto& [name, value] : res.headers) {
+            out.set(name, value);
+        }
     }
 
     void send(Response& res, unsigned version, bool keep_alive) {
         keep_alive_ = keep_alive;
         if (res.file) {
             bhttp::response<bhttp::file_body> out;
-            out.version(version);
-            out.result(static_cast<unsigned>(res.status));
-            out.set(bhttp::field::server, "kelvaro-server");
-            out.set(bhttp::field::content_type, res.content_type);
+            set_common(out, res, version);
             beast::error_code ec;
             out.body().open(res.file->string().c_str(), beast::file_mode::scan, ec);
             if (ec) {
@@ -97,12 +219,7 @@ class Session : public std::enable_shared_from_this<Session> {
             return write(bhttp::message_generator(std::move(out)));
         }
         bhttp::response<bhttp::string_body> out;
-        out.version(version);
-        out.result(static_cast<unsigned>(res.status));
-        out.set(bhttp::field::server, "kelvaro-server");
-        if (!res.content_type.empty()) {
-            out.set(bhttp::field::content_type, res.content_type);
-        }
+        set_common(out, res, version);
         out.body() = std::move(res.body);
         if (res.status != 204) {
             out.prepare_payload();
@@ -112,14 +229,37 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void write(bhttp::message_generator&& msg) {
-        // Sending has its own deadline too, so a client that stops reading is dropped.
-        stream_.expires_after(std::chrono::seconds(limits_.read_timeout_seconds));
-        beast::async_write(stream_, std::move(msg),
-                           beast::bind_front_handler(&Session::on_write, shared_from_this()));
+        out_.emplace(std::move(msg));
+        write_some();
     }
 
-    void on_write(beast::error_code ec, std::size_t) {
-        if (ec || !keep_alive_) {
+    // Writes piece by piece with a fresh deadline for each, so that a slow but steady
+    // reader gets a file of any size while one that stops reading is dropped.
+    void write_some() {
+        beast::error_code ec;
+        auto buffers = out_->prepare(ec);
+        if (ec) {
+            log::warn("reading a release file failed: " + ec.message());
+            return close();
+        }
+        stream_.expires_after(idle_timeout());
+        stream_.async_write_some(
+            buffers, beast::bind_front_handler(&Session::on_write_some, shared_from_this()));
+    }
+
+    void on_write_some(beast::error_code ec, std::size_t n) {
+        if (ec) {
+            return close();
+        }
+        out_->consume(n);
+        if (!out_->is_done()) {
+            return write_some();
+        }
+        out_.reset();
+        if (linger_) {
+            return linger_then_close(std::move(stream_), std::move(slot_));
+        }
+        if (!keep_alive_) {
             return close();
         }
         read();
@@ -132,17 +272,49 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     beast::tcp_stream stream_;
+    std::optional<ConnectionSlot> slot_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::optional<bhttp::message_generator> out_;
     App& app_;
     Limits limits_;
+    std::string remote_address_;
     bool keep_alive_ = false;
+    bool linger_ = false;  // the answer refused the request: linger before closing
 };
+
+const std::string& busy_answer() {
+    static const std::string body = R"({"error":"Server busy, too many connections"})";
+    static const std::string text =
+        "HTTP/1.1 503 Service Unavailable\r\n"
+        "Server: kelvaro-server\r\n"
+        "Content-Type: application/json\r\n"
+        "Retry-After: 1\r\n"
+        "Connection: close\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+    return text;
+}
 
 }  // namespace
 
-void start_session(tcp::socket socket, App& app, const Limits& limits) {
-    std::make_shared<Session>(std::move(socket), app, limits)->start();
+void start_session(tcp::socket socket, App& app, const Limits& limits,
+                   std::atomic<int>& open_connections) {
+    std::make_shared<Session>(std::move(socket), app, limits, open_connections)->start();
+}
+
+void refuse_busy(tcp::socket socket) {
+    auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+    stream->expires_after(kLingerTime);
+    boost::asio::async_write(*stream, boost::asio::buffer(busy_answer()),
+                             [stream](beast::error_code ec, std::size_t) {
+                                 if (ec) {
+                                     beast::error_code ignored;
+                                     stream->socket().close(ignored);
+                                     return;
+                                 }
+                                 linger_then_close(std::move(*stream), std::nullopt);
+                             });
 }
 
 }  // namespace kelvaro::http

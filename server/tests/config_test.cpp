@@ -13,9 +13,33 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(d.config->bind, "127.0.0.1");
     EXPECT_EQ(d.config->releases_dir, "/tmp/x/releases");
     EXPECT_DOUBLE_EQ(d.config->time_scale, 1.0);
+    EXPECT_EQ(d.config->idle_timeout_seconds, 30);
+    EXPECT_EQ(d.config->max_connections, 0);  // worked out at start
+    EXPECT_EQ(d.config->hash_threads, 1);
+    EXPECT_EQ(d.config->public_origin, "");  // the listening address
 
-    auto c = parse_args({"--port", "0", "--bind", "0.0.0.0", "--db", "a.db", "--releases", "r",
-                         "--log-level", "debug", "--time-scale", "50", "--threads", "3"});
+    auto c = parse_args({"--port",
+                         "0",
+                         "--bind",
+                         "0.0.0.0",
+                         "--db",
+                         "a.db",
+                         "--releases",
+                         "r",
+                         "--log-level",
+                         "debug",
+                         "--time-scale",
+                         "50",
+                         "--threads",
+                         "3",
+                         "--idle-timeout",
+                         "5",
+                         "--max-connections",
+                         "64",
+                         "--hash-threads",
+                         "2",
+                         "--public-origin",
+                         "https://play.example.test:8443/"});
     ASSERT_TRUE(c.config) << c.error;
     EXPECT_EQ(c.config->port, 0);
     EXPECT_EQ(c.config->bind, "0.0.0.0");
@@ -23,16 +47,32 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(c.config->log_level, "debug");
     EXPECT_DOUBLE_EQ(c.config->time_scale, 50.0);
     EXPECT_EQ(c.config->threads, 3);
+    EXPECT_EQ(c.config->idle_timeout_seconds, 5);
+    EXPECT_EQ(c.config->max_connections, 64);
+    EXPECT_EQ(c.config->hash_threads, 2);
+    EXPECT_EQ(c.config->public_origin, "https://play.example.test:8443");
     EXPECT_TRUE(parse_args({"--help"}).config->help);
 }
 
 TEST(Config, RefusesBadValuesWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port", "65536"},     {"--port", "-1"},
-        {"--port", "80x"},       {"--port"},
-        {"--time-scale", "0"},   {"--time-scale", "abc"},
-        {"--log-level", "loud"}, {"--threads", "0"},
-        {"--frobnicate", "1"},   {"stray"},
+        {"--port", "65536"},
+        {"--port", "-1"},
+        {"--port", "80x"},
+        {"--port"},
+        {"--time-scale", "0"},
+        {"--time-scale", "abc"},
+        {"--log-level", "loud"},
+        {"--threads", "0"},
+        {"--frobnicate", "1"},
+        {"stray"},
+        {"--idle-timeout", "0"},
+        {"--max-connections", "0"},
+        {"--hash-threads", "17"},
+        {"--public-origin", "ftp://example.test"},
+        {"--public-origin", "http://example.test/releases"},
+        {"--public-origin", "http://user@example.test"},
+        {"--public-origin", "https://"},
     };
     for (const auto& args : bad) {
         auto r = parse_args(args);

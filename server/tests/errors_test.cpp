@@ -140,3 +140,42 @@ TEST_F(ServerErrors, OversizedBodiesAreRefusedAndTheServerKeepsServing) {
     EXPECT_EQ(raw_status(port(), "GARBAGE\r\n\r\n"), 400);
     EXPECT_EQ(get(port(), "/api/auth/me", token_).status, 200);
 }
+
+TEST_F(ServerErrors, DisplayNamesAreCountedInCharactersAndMustShowAsWritten) {
+    std::string e_acute;
+    for (int i = 0; i < 32; ++i) {
+        e_acute += "\u00e9";
+    }
+    struct Case {
+        const char* name;
+        std::string display_name;
+        int status;
+    };
+    const Case cases[] = {
+        {"32 two-byte characters", e_acute, 201},
+        {"33 characters", e_acute + "e", 400},
+        {"control character", "Ab\x01", 400},
+        {"delete character", "Ab\x7f", 400},
+        {"right-to-left override", "\u202eevil", 400},
+        {"first-strong isolate", "ab\u2068cd", 400},
+        {"only white space", " \t ", 400},
+        {"only wide and zero-width spaces", "\u3000\u200b\u00a0", 400},
+        {"white space around a name", " Jo ", 201},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string user = "dn" + std::to_string(n++);
+        auto r = post(port(), "/api/auth/register",
+                      {{"username", user},
+                       {"email", user + "@example.test"},
+                       {"password", "long enough"},
+                       {"displayName", c.display_name}});
+        if (c.status == 201) {
+            EXPECT_EQ(r.status, 201) << r.body;
+            EXPECT_EQ(r.json()["user"]["displayName"], c.display_name);
+        } else {
+            expect_error(r, 400, "displayName");
+        }
+    }
+}

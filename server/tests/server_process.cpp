@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra) {
+ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra,
+                             std::optional<unsigned long> open_files)
+    : log_path_(dir / "server.log") {
     fs::create_directories(dir / "releases");
     std::vector<std::string> args = {KELVARO_SERVER_BIN,
                                      "--port",
@@ -39,24 +42,30 @@ ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra
                                      "--log-level",
                                      "warn"};
     args.insert(args.end(), extra.begin(), extra.end());
-    log_path_ = dir / "server-stderr.log";
 
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
+    }
+    int log_fd = open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log_fd < 0) {
+        throw std::runtime_error("cannot open " + log_path_.string());
     }
     pid_ = fork();
     if (pid_ < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid_ == 0) {
-        const int log = open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (log >= 0) {
-            dup2(log, STDERR_FILENO);
-        }
         dup2(fds[1], STDOUT_FILENO);
+        dup2(log_fd, STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
+        if (open_files) {
+            rlimit rl{*open_files, *open_files};
+            if (setrlimit(RLIMIT_NOFILE, &rl) != 0) {
+                _exit(126);
+            }
+        }
         std::vector<char*> argv;
         for (auto& a : args) {
             argv.push_back(a.data());
@@ -66,6 +75,7 @@ ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra
         _exit(127);
     }
     close(fds[1]);
+    close(log_fd);
     std::string out;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const std::string marker = "listening on ";

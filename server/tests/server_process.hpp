@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,16 @@ class TempDir {
 
 class ServerProcess {
   public:
-    // Starts the server with --port 0 and waits for its "listening" line.
-    explicit ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {});
+    // Starts the server with --port 0 and waits for its "listening" line. Its standard
+    // error goes to log_path(). With `open_files`, the process may hold no more
+    // descriptors than that (RLIMIT_NOFILE, set between fork and exec).
+    explicit ServerProcess(const std::filesystem::path& dir, std::vector<std::string> extra = {},
+                           std::optional<unsigned long> open_files = std::nullopt);
     ~ServerProcess();
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    const std::filesystem::path& log_path() const { return log_path_; }
     // SIGTERM and wait; returns the exit status.
     int stop();
     // SIGKILL and wait: the process gets no chance to tidy up.

@@ -40,6 +40,7 @@ HttpResult http(std::uint16_t port, const std::string& method, const std::string
     out.status = static_cast<int>(res.result_int());
     out.body = res.body();
     out.content_length = std::string(res[bhttp::field::content_length]);
+    out.retry_after = std::string(res[bhttp::field::retry_after]);
     beast::error_code ec;
     stream.socket().shutdown(tcp::socket::shutdown_both, ec);
     return out;

@@ -11,6 +11,7 @@ struct HttpResult {
     int status = 0;
     std::string body;
     std::string content_length;  // header as sent, empty when absent
+    std::string retry_after;     // header as sent, empty when absent
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "raw_peer.hpp"
 #include "server_process.hpp"
 #include "test_client.hpp"
 
@@ -103,4 +104,34 @@ TEST(ServerUpdates, ReleaseFilesRefusePathTraversal) {
     }
     // No manifest at all: no update.
     EXPECT_EQ(get(port, "/api/updates/linux/x86_64/0.0.1").status, 204);
+}
+
+TEST(ServerUpdates, DownloadLinksStartWithTheConfiguredOriginNeverTheHostHeader) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string origin;  // empty: the listening address
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"--public-origin", "https://updates.example.test/"}, "https://updates.example.test"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        fs::path rel = dir.path() / "releases";
+        fs::create_directories(rel);
+        write_file(rel / "k.tar.gz", "installer");
+        write_file(rel / "manifest.json",
+                   json{{"releases", {{{"version", "3.0.0"}, {"file", "k.tar.gz"}}}}}.dump());
+        ServerProcess server(dir.path(), c.args);
+        std::string origin =
+            c.origin.empty() ? "http://127.0.0.1:" + std::to_string(server.port()) : c.origin;
+        SCOPED_TRACE(origin);
+        auto ex = exchange(server.port(),
+                           "GET /api/updates/linux/x86_64/1.0.0 HTTP/1.1\r\n"
+                           "Host: evil.example.com\r\nConnection: close\r\n\r\n");
+        ASSERT_EQ(ex.answers.size(), 1u);
+        auto info = json::parse(ex.answers[0].body, nullptr, false);
+        ASSERT_TRUE(info.is_object()) << ex.answers[0].body;
+        EXPECT_EQ(info["download_url"], origin + "/releases/k.tar.gz");
+    }
 }
