@@ -234,6 +234,10 @@ TEST_F(HostileAnswersTest, EachIsRefusedWithItsTextInLittleMemoryLeavingNoFile) 
         {"update check redirected to a local file", Through::UpdateCheck,
          redirectTo("file:///etc/passwd"),
          "Failed to check for updates: Protocol \"file\"" + notAllowed},
+        // libcurl's own redirect default still lets ftp through.
+        {"update check redirected to ftp", Through::UpdateCheck,
+         redirectTo("ftp://" + bystander + "/info"),
+         "Failed to check for updates: Protocol \"ftp\"" + notAllowed},
         {"100 000 headers on the update check", Through::UpdateCheck, manyHeaders(),
          "Failed to check for updates: the answer has more than 100 header lines"},
 
@@ -246,6 +250,8 @@ TEST_F(HostileAnswersTest, EachIsRefusedWithItsTextInLittleMemoryLeavingNoFile) 
          "Download failed: Protocol \"dict\"" + notAllowed, false, "dict://" + bystander + "/d:x"},
         {"redirect to gopher", Through::Download, redirectTo("gopher://" + bystander + "/_HELLO"),
          "Download failed: Protocol \"gopher\"" + notAllowed},
+        {"redirect to ftp", Through::Download, redirectTo("ftp://" + bystander + "/k.exe"),
+         "Download failed: Protocol \"ftp\"" + notAllowed},
         {"http address from an https update server", Through::Download, endlessBody(),
          "Download failed: Protocol \"http\"" + notAllowed, false, "", std::nullopt, true},
         {"body larger than file_size", Through::Download, endlessBody(), pastFileSize, false, "",
@@ -282,11 +288,10 @@ TEST_F(HostileAnswersTest, EachIsRefusedWithItsTextInLittleMemoryLeavingNoFile) 
                     break;
             }
         });
-        if (c.prefix) {
-            EXPECT_EQ(failure.rfind(c.failure, 0), 0U) << failure;
-        } else {
-            EXPECT_EQ(failure, c.failure);
-        }
+        const bool matches = c.prefix ? failure.rfind(c.failure, 0) == 0 : failure == c.failure;
+        // What a broken client let through can be huge: only its start is shown.
+        EXPECT_TRUE(matches) << "refused with: " << failure.substr(0, 300)
+                             << "\n    expected: " << c.failure;
         EXPECT_LT(growth, 6 * 1024) << "KiB of memory growth";
 
         if (c.through == Through::Download) {
