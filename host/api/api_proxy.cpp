@@ -107,23 +107,47 @@ std::optional<std::string> endpointProblem(const ServerOrigin& origin, std::stri
 
 // One call from the moment its handle is built until its reply is settled.
 struct Transfer {
+    Transfer(std::size_t maxAnswerBytes, HeaderLimits headerLimits)
+        : responseBody(maxAnswerBytes), headerGuard(headerLimits) {}
+
     EasyHandle easy;
     HeaderList headers;
     std::string requestBody;  // libcurl reads it in place: it lives as long as the handle
-    std::string responseBody;
+    BoundedBody responseBody;
+    HeaderGuard headerGuard;
+    bool lengthChecked = false;
     std::array<char, CURL_ERROR_SIZE> error{};
     bridge::Reply reply;
+
+    // Why the transfer failed: our own limits first, since a refusal of ours
+    // reaches libcurl only as a write error.
+    std::string failure(CURLcode result) const {
+        if (responseBody.refused()) {
+            return "the answer is larger than " + sizeText(responseBody.cap());
+        }
+        std::string headerProblem = headerGuard.problem(result);
+        return headerProblem.empty() ? failureText(result, error.data()) : headerProblem;
+    }
 };
 
+// Returning fewer bytes than given makes libcurl stop the transfer at once with
+// a write error.
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     try {
-        transfer->responseBody.append(data, bytes);
+        if (!transfer->lengthChecked) {
+            transfer->lengthChecked = true;
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (!transfer->responseBody.acceptDeclaredLength(length)) {
+                return 0;
+            }
+        }
+        return transfer->responseBody.append(std::string_view(data, bytes)) ? bytes : 0;
     } catch (...) {
-        return 0;  // makes libcurl fail the transfer with a write error
+        return 0;
     }
-    return bytes;
 }
 
 }  // namespace
@@ -162,7 +186,7 @@ struct ApiProxy::Impl {
 
 std::unique_ptr<Transfer> ApiProxy::Impl::prepare(const ApiCall& call, const std::string& url,
                                                   bridge::Reply reply, std::string& problem) {
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(limits.maxAnswerBytes, limits.headers);
     transfer->reply = std::move(reply);
     transfer->easy.reset(curl_easy_init());
     CURL* easy = transfer->easy.get();
@@ -197,7 +221,9 @@ std::unique_ptr<Transfer> ApiProxy::Impl::prepare(const ApiCall& call, const std
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PATH_AS_IS, 1L);  // the endpoint goes out exactly as given
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    if (rc == CURLE_OK) {
+        rc = restrictProtocols(easy, false);
+    }
     set(CURLOPT_NOSIGNAL, 1L);
     // Nothing is shared with other calls: a new connection each time, closed
     // afterwards, no cached name lookup and no resumed TLS session.
@@ -212,6 +238,9 @@ std::unique_ptr<Transfer> ApiProxy::Impl::prepare(const ApiCall& call, const std
     set(CURLOPT_WRITEFUNCTION, &collectBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(transfer.get()));
     set(CURLOPT_ERRORBUFFER, transfer->error.data());
+    if (rc == CURLE_OK) {
+        rc = transfer->headerGuard.install(easy);
+    }
     set(CURLOPT_PRIVATE, static_cast<void*>(transfer.get()));
 
     // POST and PUT always carry a body, empty when none was given, so that the
@@ -250,20 +279,19 @@ void ApiProxy::Impl::submit(std::unique_ptr<Transfer> transfer) {
 
 void ApiProxy::Impl::complete(Transfer& transfer, CURLcode result) {
     try {
-        long code = 0;
-        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
-        if (result != CURLE_OK && code == 0) {
-            fail(transfer.reply, failureText(result, transfer.error.data()));
+        // Only a whole answer is answered: one cut short, stalled or refused by
+        // the limits fails even when its status has arrived, so the page never
+        // takes a part of an answer (or nothing) for the server's word.
+        if (result != CURLE_OK) {
+            fail(transfer.reply, transfer.failure(result));
             return;
         }
-        // Once the server has answered with a status, a body that could not be
-        // read in full counts as an empty body: the call is still answered.
+        long code = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &code);
         const char* contentType = nullptr;
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_CONTENT_TYPE, &contentType);
         const std::string body =
-            result != CURLE_OK
-                ? std::string()
-                : decodeBody(transfer.responseBody, contentType != nullptr ? contentType : "");
+            decodeBody(transfer.responseBody.bytes(), contentType != nullptr ? contentType : "");
         logLine("Response status: " + statusText(code));
         transfer.reply.resolve(makeApiResponse(code, body));
     } catch (const std::exception& e) {

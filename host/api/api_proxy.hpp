@@ -8,6 +8,7 @@
 #include <string>
 
 #include "api/server_origin.hpp"
+#include "api/transfer_limits.hpp"
 #include "bridge/reply.hpp"
 
 namespace kelvaro::api {
@@ -20,14 +21,19 @@ struct ApiCall {
     std::optional<std::string> token;  // bearer token, or no Authorization header
 };
 
-// How long a call may wait on a server that does not answer. There is no limit
-// on the total time of a call: a slow answer that keeps arriving is waited for.
+// How long a call may wait on a server that does not answer, and how much of an
+// answer it holds. There is no limit on the total time of a call: a slow answer
+// that keeps arriving is waited for.
 struct ApiProxyLimits {
     std::chrono::milliseconds connect{10'000};
     // A call is abandoned once it has moved fewer than `lowSpeedBytes` bytes per
     // second for the whole of `lowSpeedWindow` (a server that has gone silent).
     long lowSpeedBytes = 1;
     std::chrono::seconds lowSpeedWindow{60};
+    // Far above any game answer; a larger one (or one declared larger) fails
+    // the call as soon as it is seen, and nothing of it is kept.
+    std::size_t maxAnswerBytes = 16 * 1024 * 1024;
+    HeaderLimits headers;
 };
 
 // Performs game API calls against the server origin. Every call gets its own
@@ -52,7 +58,9 @@ class ApiProxy {
     // Starts one call and returns without waiting for the network. `reply` is
     // settled later, from the proxy's thread, with the ApiResponse envelope
     // {success, data, error}; or rejected with "Invalid method" or "Request
-    // failed: {description}" (then possibly before this returns).
+    // failed: {description}" (then possibly before this returns). An answer
+    // that does not arrive whole (cut short, stalled, headers or body past the
+    // limits) is a failed request, whatever its status.
     void request(const ApiCall& call, bridge::Reply reply);
 
     const ServerOrigin& origin() const;

@@ -1,11 +1,8 @@
 #include "api/body_text.hpp"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 
 namespace kelvaro::api {
@@ -37,8 +34,13 @@ void appendCodePoint(std::string& out, std::uint32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -78,41 +80,54 @@ std::string decodeWindows1252(std::string_view bytes) {
     return out;
 }
 
-// Any other charset the C library knows; false when it knows none by that name.
-bool decodeWithIconv(std::string_view bytes, const std::string& charset, std::string& out) {
-    iconv_t cd = iconv_open("UTF-8", charset.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::string input(bytes);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    std::array<char, 4096> chunk{};
-    out.clear();
-    while (inLeft > 0) {
-        char* outPtr = chunk.data();
-        std::size_t outLeft = chunk.size();
-        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(chunk.data(), chunk.size() - outLeft);
-        if (rc == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG) {
-                continue;
-            }
-            // EILSEQ or EINVAL (a sequence cut off at the end): replace one byte
-            // and go on from the next.
-            out.append(kReplacement);
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+// Labels web clients read as UTF-16, little-endian unless they say otherwise.
+constexpr std::array<std::string_view, 8> kUtf16LeLabels = {
+    "utf-16", "utf-16le",  "unicode",         "unicodefeff",
+    "ucs-2",  "csunicode", "iso-10646-ucs-2", "x-utf-16le"};
+constexpr std::array<std::string_view, 3> kUtf16BeLabels = {"utf-16be", "unicodefffe",
+                                                            "x-utf-16be"};
+
+// UTF-16 with replacement: an unpaired surrogate and a final odd byte each
+// become U+FFFD. A byte order mark at the start decides the byte order and is
+// dropped.
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            bigEndian = b0 == 0xFE;
+            bytes.remove_prefix(2);
         }
     }
-    // Flush any shift state of stateful encodings.
-    char* outPtr = chunk.data();
-    std::size_t outLeft = chunk.size();
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(chunk.data(), chunk.size() - outLeft);
-    iconv_close(cd);
-    return true;
+    const auto unitAt = [&](std::size_t i) {
+        const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        return static_cast<std::uint32_t>((hi << 8) | lo);
+    };
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const std::uint32_t unit = unitAt(i);
+        i += 2;
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            appendCodePoint(out, unit);
+            continue;
+        }
+        if (unit <= 0xDBFF && i + 1 < bytes.size()) {
+            const std::uint32_t low = unitAt(i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 2;
+                appendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                continue;
+            }
+        }
+        out.append(kReplacement);  // the unit after a lone high surrogate is read again
+    }
+    if (i < bytes.size()) {
+        out.append(kReplacement);
+    }
+    return out;
 }
 
 }  // namespace
@@ -203,10 +218,11 @@ std::string decodeBody(std::string_view bytes, std::string_view contentType) {
     if (isOneOf(charset, kWindows1252Labels)) {
         return decodeWindows1252(bytes);
     }
-    std::string out;
-    if (decodeWithIconv(bytes, charset, out)) {
-        return out;
+    if (isOneOf(charset, kUtf16LeLabels) || isOneOf(charset, kUtf16BeLabels)) {
+        return decodeUtf16(bytes, isOneOf(charset, kUtf16BeLabels));
     }
+    // Any other label, the ones that could smuggle markup past a reader of
+    // the decoded text (UTF-7) included, is read as UTF-8.
     return decodeUtf8(bytes);
 }
 

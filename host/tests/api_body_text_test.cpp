@@ -26,8 +26,27 @@ TEST(ApiBodyTextTest, DecodesWithTheDeclaredCharset) {
          "\xE2\x82\xAC"},
         {"windows-1252 punctuation and an unassigned byte", "\x93x\x94\x81",
          "text/html; charset=windows-1252", "\xE2\x80\x9Cx\xE2\x80\x9D\xC2\x81"},
-        {"other charsets through the C library", "\xB1", "text/plain; charset=iso-8859-2",
-         "\xC4\x85"},
+        {"UTF-16 without a byte order mark is little-endian", std::string("{\0\xE9\0}\0", 6),
+         "application/json; charset=utf-16", "{\xC3\xA9}"},
+        {"UTF-16 byte order mark decides and is dropped", std::string("\xFE\xFF\0A\0B", 6),
+         "text/plain; charset=UTF-16", "AB"},
+        {"UTF-16BE surrogate pair", "\xD8\x3C\xDF\xAE", "text/plain; charset=utf-16be",
+         "\xF0\x9F\x8E\xAE"},
+        {"UTF-16LE lone surrogates and an odd final byte are replaced",
+         std::string("\x3C\xD8"
+                     "A\0"
+                     "\x00\xDC"
+                     "B",
+                     7),
+         "text/plain; charset=utf-16le",
+         "\xEF\xBF\xBD"
+         "A"
+         "\xEF\xBF\xBD"
+         "\xEF\xBF\xBD"},
+        {"UTF-7 is read as UTF-8, so no markup appears", "+ADw-script+AD4-",
+         "text/html; charset=utf-7", "+ADw-script+AD4-"},
+        {"a charset outside the game's is read as UTF-8", "\xB1", "text/plain; charset=iso-8859-2",
+         "\xEF\xBF\xBD"},
         {"unknown charset falls back to UTF-8", "a\xFF", "text/plain; charset=x-no-such",
          "a\xEF\xBF\xBD"},
         {"UTF-8 byte order mark dropped", "\xEF\xBB\xBF{}", "application/json", "{}"},

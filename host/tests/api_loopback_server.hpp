@@ -2,16 +2,21 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests and benchmarks of the API
 // proxy. Each connection gets its own thread, reads one request, records it,
-// asks the handler for the raw answer, sends it and closes.
+// asks the handler for the raw answer, sends it and closes. A streaming handler
+// sends its answer in parts instead, and may wait between them, as a slow,
+// broken or hostile server would.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,12 +64,73 @@ inline std::string httpResponse(int status, std::string_view reason, std::string
     return out;
 }
 
+// One accepted connection, as a streaming handler sees it.
+class LoopbackConnection {
+  public:
+    explicit LoopbackConnection(int fd) : fd_(fd) {}
+
+    // Sends all of `bytes`; false once the client has gone or the server stops.
+    bool send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // Sends `count` copies of `piece`, stopping early when the client has gone.
+    bool sendRepeated(std::string_view piece, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!send(piece)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Waits, sending nothing, until the client closes the connection, the
+    // server stops, or `limit` has passed.
+    void waitForClose(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::array<char, 4096> sink{};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return;
+            }
+            pollfd watched{fd_, POLLIN, 0};
+            if (::poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
+                return;
+            }
+            if (::recv(fd_, sink.data(), sink.size(), 0) <= 0) {
+                return;
+            }
+        }
+    }
+
+  private:
+    int fd_;
+};
+
 class LoopbackHttpServer {
   public:
     // Returns the raw bytes to send back; an empty text closes without answering.
     using Handler = std::function<std::string(const RecordedRequest&)>;
+    // Sends the answer itself; the connection closes when it returns.
+    using StreamingHandler = std::function<void(const RecordedRequest&, LoopbackConnection&)>;
 
-    explicit LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
+    explicit LoopbackHttpServer(Handler handler)
+        : LoopbackHttpServer(
+              StreamingHandler([handler = std::move(handler)](const RecordedRequest& request,
+                                                              LoopbackConnection& connection) {
+                  connection.send(handler(request));
+              })) {}
+
+    explicit LoopbackHttpServer(StreamingHandler handler) : handler_(std::move(handler)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (listener_ < 0) {
             throw std::runtime_error("socket failed");
@@ -115,6 +181,9 @@ class LoopbackHttpServer {
         return requests_;
     }
 
+    // Connections accepted so far, whether or not they sent an HTTP request.
+    std::size_t connectionCount() const { return accepted_.load(); }
+
   private:
     void acceptLoop() {
         for (;;) {
@@ -127,6 +196,7 @@ class LoopbackHttpServer {
                 ::close(fd);
                 return;
             }
+            ++accepted_;
             open_.push_back(fd);
             connections_.emplace_back([this, fd] { serve(fd); });
         }
@@ -139,16 +209,8 @@ class LoopbackHttpServer {
                 const std::lock_guard lock(mutex_);
                 requests_.push_back(*request);
             }
-            const std::string answer = handler_(*request);
-            std::size_t sent = 0;
-            while (sent < answer.size()) {
-                const ssize_t n =
-                    ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) {
-                    break;
-                }
-                sent += static_cast<std::size_t>(n);
-            }
+            LoopbackConnection connection(fd);
+            handler_(*request, connection);
         }
         const std::lock_guard lock(mutex_);
         open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
@@ -203,8 +265,9 @@ class LoopbackHttpServer {
         return request;
     }
 
-    Handler handler_;
+    StreamingHandler handler_;
     int listener_ = -1;
+    std::atomic<std::size_t> accepted_{0};
     std::uint16_t port_ = 0;
     std::thread acceptor_;
     mutable std::mutex mutex_;

@@ -217,6 +217,45 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
               std::string::npos);
 }
 
+TEST_F(UpdaterTest, LongAnswerTextsAreCutInEveryLineAndLogFile) {
+    // Two-byte characters after one ASCII byte: the 4096th byte is the middle
+    // of a character, so the excerpt ends one byte earlier.
+    std::string body = "a";
+    for (int i = 0; i < 100000; ++i) {
+        body += "\xC3\xA9";
+    }
+    answer(endpoint_, testing::httpResponse(200, "OK", body));
+    auto updater = makeUpdater();
+    const CheckOutcome outcome = updater->check();
+    std::string shown = "a";
+    for (int i = 0; i < 2047; ++i) {
+        shown += "\xC3\xA9";
+    }
+    shown += "... (200001 bytes in all)";
+    EXPECT_EQ(log("kelvaro-updater-body.log"), shown);
+    EXPECT_NE(out_.text().find("\n[INTERNAL] Response body: " + shown + "\n"), std::string::npos);
+    const std::string ending = " - Body: " + shown;
+    ASSERT_GT(outcome.text.size(), ending.size());
+    EXPECT_EQ(outcome.text.substr(outcome.text.size() - ending.size()), ending);
+    EXPECT_EQ(outcome.text.rfind("Failed to parse update info: ", 0), 0U);
+
+    // An address from the answer is quoted in several lines and log files.
+    const std::string longUrl = server_.origin() + "/releases/" + std::string(100000, 'u');
+    answer(endpoint_,
+           testing::httpResponse(
+               200, "OK", R"({"version":"2.2.0","download_url":")" + longUrl + R"(","notes":""})"));
+    EXPECT_TRUE(updater->check().ok);
+    ASSERT_TRUE(out_.waitFor("Download failed: HTTP 404 Not Found"));
+    std::istringstream lines(out_.text());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 16U * 1024U + 32U) << line.substr(0, 60);
+    }
+    EXPECT_LE(log("kelvaro-updater-result.log").size(), 16U * 1024U + 32U);
+    const std::string startLine = "Starting background download from: " + longUrl;
+    EXPECT_NE(out_.text().find("... (" + std::to_string(startLine.size()) + " bytes in all)\n"),
+              std::string::npos);
+}
+
 TEST_F(UpdaterTest, SlowEndpointFailsAfterTheTimeLimit) {
     route(endpoint_, [](const RecordedRequest&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

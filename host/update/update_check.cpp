@@ -3,6 +3,8 @@
 #include "api/api_response.hpp"
 #include "api/body_text.hpp"
 #include "api/curl_handles.hpp"
+#include "api/transfer_limits.hpp"
+#include "update/log_excerpt.hpp"
 #include "update/update_info_reader.hpp"
 #include "update/updater.hpp"
 #include "update/version_compare.hpp"
@@ -10,10 +12,30 @@
 namespace kelvaro::update {
 namespace {
 
-size_t appendToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
+// An update answer is a few hundred bytes; a larger one is refused as soon as
+// it passes this, before it is logged or read.
+constexpr std::size_t kMaxUpdateInfoBytes = 1024 * 1024;
+
+// The update answer as it arrives; `easy` gives the declared length.
+struct CheckBody {
+    CURL* easy = nullptr;
+    api::BoundedBody bytes{kMaxUpdateInfoBytes};
+    bool lengthChecked = false;
+
+    // Returning fewer bytes than given makes libcurl stop at once.
+    static size_t append(char* data, size_t size, size_t count, void* self) {
+        auto* body = static_cast<CheckBody*>(self);
+        if (!body->lengthChecked) {
+            body->lengthChecked = true;
+            curl_off_t length = -1;
+            curl_easy_getinfo(body->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (!body->bytes.acceptDeclaredLength(length)) {
+                return 0;
+            }
+        }
+        return body->bytes.append(std::string_view(data, size * count)) ? size * count : 0;
+    }
+};
 
 }  // namespace
 
@@ -34,24 +56,35 @@ CheckOutcome Updater::check() {
         return CheckOutcome{false, text};
     };
 
-    std::string bytes;
+    CheckBody body{easy.get()};
+    api::HeaderGuard headers;
     std::string contentType;
     char detail[CURL_ERROR_SIZE] = {};
     CURLcode code = CURLE_FAILED_INIT;
     if (easy) {
         curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+        // An https endpoint is never followed to plain http.
+        api::restrictProtocols(easy.get(), api::isHttpsUrl(url));
+        headers.install(easy.get());
         curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS,
                          static_cast<long>(env_.checkTimeLimit.count()));
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &appendToString);
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &bytes);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &CheckBody::append);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, detail);
         code = curl_easy_perform(easy.get());
     }
     if (code != CURLE_OK) {
-        return fail("Failed to check for updates: " + api::failureText(code, detail));
+        std::string description = api::failureText(code, detail);
+        if (body.bytes.refused()) {
+            description =
+                "the update information is larger than " + api::sizeText(body.bytes.cap());
+        } else if (const std::string problem = headers.problem(code); !problem.empty()) {
+            description = problem;
+        }
+        return fail("Failed to check for updates: " + description);
     }
     long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -69,15 +102,18 @@ CheckOutcome Updater::check() {
         return fail("Server returned error: " + api::statusText(status));
     }
 
-    const std::string body = api::decodeBody(bytes, contentType);
-    print("[INTERNAL] Response body: " + body);
-    logs_.body(body);
+    const std::string text = api::decodeBody(body.bytes.bytes(), contentType);
+    // Only the start of a long body goes to the console, the body log and the
+    // failure text the page shows.
+    const std::string shown = logExcerpt(text);
+    print("[INTERNAL] Response body: " + shown);
+    logs_.body(shown);
 
     UpdateInfo info;
     try {
-        info = readUpdateInfo(body);
+        info = readUpdateInfo(text);
     } catch (const UpdateInfoError& e) {
-        return fail(std::string("Failed to parse update info: ") + e.what() + " - Body: " + body);
+        return fail(std::string("Failed to parse update info: ") + e.what() + " - Body: " + shown);
     }
     print("[INTERNAL] Parsed JSON - Server version: " + info.version);
     const int comparison = compareVersions(info.version, env_.currentVersion);

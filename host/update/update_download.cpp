@@ -6,18 +6,27 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "api/api_response.hpp"
 #include "api/curl_handles.hpp"
+#include "api/transfer_limits.hpp"
 #include "update/updater.hpp"
 
 namespace kelvaro::update {
 namespace {
 
 // Why a transfer's callbacks stopped it.
-enum class TransferFailure { None, HttpStatus, CreateFile, WriteFile };
+enum class TransferFailure {
+    None,
+    HttpStatus,
+    CreateFile,
+    WriteFile,
+    PastFileSize,        // more than the update's file size and signature
+    PastDeclaredLength,  // more than the answer's own Content-Length
+};
 
 // The state of one transfer, shared with libcurl's callbacks.
 struct Transfer {
@@ -26,6 +35,9 @@ struct Transfer {
     std::FILE* file = nullptr;
     std::uint64_t total = 0;
     std::uint64_t counter = 0;
+    // The update's file size; the installer may carry the signature trailer
+    // beyond it, and nothing more.
+    std::optional<std::uint64_t> fileSize;
     std::uint32_t lastPercent = 0;
     long status = 0;
     TransferFailure failure = TransferFailure::None;
@@ -59,6 +71,9 @@ struct Transfer {
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         total = length > 0 ? static_cast<std::uint64_t>(length) : 0;
         recordTotal(total);
+        if (total > maxBytes()) {
+            return stop(TransferFailure::PastFileSize);  // refused before any byte is kept
+        }
         // Close-on-exec: a process the client starts meanwhile (the web view's
         // helpers, another installer) must not keep the installer open for
         // writing, or starting it later fails with "Text file busy".
@@ -67,6 +82,11 @@ struct Transfer {
             return stop(TransferFailure::CreateFile);
         }
         return true;
+    }
+
+    std::uint64_t maxBytes() const {
+        return fileSize ? *fileSize + kSignatureTrailerSize
+                        : std::numeric_limits<std::uint64_t>::max();
     }
 
     // The text of the failure that stopped the transfer; the status and the
@@ -80,6 +100,13 @@ struct Transfer {
                 return "Failed to create file: " + std::string(std::strerror(failureErrno));
             case TransferFailure::WriteFile:
                 return std::strerror(failureErrno);
+            case TransferFailure::PastFileSize:
+                return "the download is larger than the announced file size of " +
+                       std::to_string(fileSize.value_or(0)) + " bytes and its " +
+                       std::to_string(kSignatureTrailerSize) + "-byte signature";
+            case TransferFailure::PastDeclaredLength:
+                return "the download is longer than its declared length of " +
+                       std::to_string(total) + " bytes";
             case TransferFailure::None:
                 break;
         }
@@ -93,6 +120,15 @@ struct Transfer {
             return 0;
         }
         if (bytes == 0) {
+            return 0;
+        }
+        // Stops at the first byte too many, before it reaches the disk.
+        if (bytes > transfer->maxBytes() - transfer->counter) {
+            transfer->stop(TransferFailure::PastFileSize);
+            return 0;
+        }
+        if (transfer->total > 0 && bytes > transfer->total - transfer->counter) {
+            transfer->stop(TransferFailure::PastDeclaredLength);
             return 0;
         }
         if (std::fwrite(data, 1, bytes, transfer->file) != bytes) {
@@ -140,8 +176,12 @@ bool Updater::startDownload(const UpdateInfo& info, Starter starter) {
     std::thread([self = shared_from_this(), info, starter] {
         const DownloadResult result = self->runDownload(info);
         if (!result.ok) {
-            self->state_->downloadProgress->with(
-                [](DownloadProgress& progress) { progress.status = DownloadStatus::Failed; });
+            // The partial file is gone: nothing of this download is counted.
+            self->state_->downloadProgress->with([](DownloadProgress& progress) {
+                progress.downloaded = 0;
+                progress.percentage = 0.0F;
+                progress.status = DownloadStatus::Failed;
+            });
         }
         if (starter == Starter::Command) {
             if (result.ok) {
@@ -197,6 +237,7 @@ Updater::DownloadResult Updater::runDownload(const UpdateInfo& info) {
     Transfer transfer;
     transfer.easy = easy.get();
     transfer.path = env_.downloadFolder / installerFileName(info);
+    transfer.fileSize = info.fileSize;
     transfer.recordTotal = [this](std::uint64_t total) {
         state_->downloadProgress->with([total](DownloadProgress& p) { p.total = total; });
     };
@@ -209,10 +250,16 @@ Updater::DownloadResult Updater::runDownload(const UpdateInfo& info) {
         print(line.str());
     };
 
+    api::HeaderGuard headers;
     char detail[CURL_ERROR_SIZE] = {};
     CURLcode code = CURLE_FAILED_INIT;
     if (easy) {
         curl_easy_setopt(easy.get(), CURLOPT_URL, info.downloadUrl.c_str());
+        // Once on https (the update server's origin or the address itself), the
+        // download never continues over plain http.
+        api::restrictProtocols(
+            easy.get(), api::isHttpsUrl(env_.endpointUrl) || api::isHttpsUrl(info.downloadUrl));
+        headers.install(easy.get());
         curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_MAXREDIRS, 10L);
@@ -233,32 +280,52 @@ Updater::DownloadResult Updater::runDownload(const UpdateInfo& info) {
     if (transfer.failure == TransferFailure::None && code == CURLE_OK) {
         transfer.open();
     }
+    // A failed download leaves no part of an installer behind.
+    const auto discard = [&](DownloadResult result) {
+        if (transfer.file != nullptr) {
+            std::fclose(transfer.file);
+            transfer.file = nullptr;
+            std::error_code ignored;
+            std::filesystem::remove(transfer.path, ignored);
+        }
+        return result;
+    };
     if (transfer.failure != TransferFailure::None) {
         bool logged = false;
         std::string text = transfer.failureText(&logged);
         if (logged) {
             print(text);
         }
-        return {false, std::move(text)};
+        return discard({false, std::move(text)});
     }
     if (code != CURLE_OK) {
-        const std::string description = api::failureText(code, detail);
+        const std::string headerProblem = headers.problem(code);
+        const std::string description =
+            headerProblem.empty() ? api::failureText(code, detail) : headerProblem;
         if (transfer.file == nullptr) {
             const std::string text = "Download failed: " + description;
             print(text);
             return {false, text};
         }
-        return {false, description};  // the answer broke off while receiving
+        return discard({false, description});  // the answer broke off while receiving
     }
     if (transfer.total > 0 && transfer.counter != transfer.total) {
-        return {false, "the download ended after " + std::to_string(transfer.counter) + " of " +
-                           std::to_string(transfer.total) + " bytes"};
+        return discard({false, "the download ended after " + std::to_string(transfer.counter) +
+                                   " of " + std::to_string(transfer.total) + " bytes"});
     }
-    if (std::fflush(transfer.file) != 0 || std::fclose(transfer.file) != 0) {
-        transfer.file = nullptr;
-        return {false, std::strerror(errno)};
+    const bool flushed = std::fflush(transfer.file) == 0;
+    const int flushErrno = errno;
+    if (!flushed) {
+        return discard({false, std::strerror(flushErrno)});
     }
+    std::FILE* file = transfer.file;
     transfer.file = nullptr;
+    if (std::fclose(file) != 0) {
+        const int closeErrno = errno;
+        std::error_code ignored;
+        std::filesystem::remove(transfer.path, ignored);
+        return {false, std::strerror(closeErrno)};
+    }
     print("Download complete: " + transfer.path.string());
 
     const std::uint64_t counter = transfer.counter;

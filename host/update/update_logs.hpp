@@ -6,8 +6,9 @@
 namespace kelvaro::update {
 
 // The updater's four log files. Each write replaces the file's whole content
-// with one text (no line end added); a write that fails is ignored, so each
-// file holds the last text written to it.
+// with one text (no line end added), cut to its first 16 KiB with its full
+// length stated; a write that fails is ignored, so each file holds the last
+// text written to it.
 class UpdateLogFiles {
   public:
     explicit UpdateLogFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}

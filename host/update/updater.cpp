@@ -3,6 +3,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "update/log_excerpt.hpp"
+
 namespace kelvaro::update {
 
 Updater::Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> state,
@@ -15,8 +17,10 @@ Updater::Updater(UpdaterEnvironment environment, std::shared_ptr<UpdateState> st
 
 namespace {
 
-// Checks and downloads print from several threads; each line stays whole.
-void writeLine(const LineSink& sink, std::ostream& fallback, const std::string& line) {
+// Checks and downloads print from several threads; each line stays whole, and
+// bounded however long the texts of an answer it quotes.
+void writeLine(const LineSink& sink, std::ostream& fallback, const std::string& text) {
+    const std::string line = logExcerpt(text, kLogTextBytes);
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     if (sink) {
