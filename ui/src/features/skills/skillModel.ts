@@ -44,10 +44,10 @@ export const isMaxed = (s: Skill) => s.currentLevel >= s.maxLevel;
 export const isLocked = (s: Skill) => !s.unlocked && !s.canLearn;
 export const isLearnable = (s: Skill, points: number) => points >= 1 && s.canLearn && !isMaxed(s);
 
+/** The sign follows the per-level value ("+0 heal"); a zero product never shows a minus. */
 function amount(value: number, level: number, percent: boolean): string {
   const product = value * level;
-  const shown = product === 0 ? 0 : product;
-  return `${product > 0 ? '+' : ''}${shown}${percent ? '%' : ''}`;
+  return `${value > 0 ? '+' : ''}${product === 0 ? 0 : product}${percent ? '%' : ''}`;
 }
 
 /** "Effect: +10% atk percent → +15%" and the like. */
