@@ -25,7 +25,7 @@ it('runs offline on the fallback quests and still accepts when the server refuse
   fireEvent.click(within(hunt).getByRole('button', { name: /Accept/ }));
   expect(await screen.findByRole('tab', { name: 'Active (1)' })).toBeTruthy();
   expect(warn.mock.calls[0]?.[0]).toBe('API accept failed, using local fallback:');
-  const stored = JSON.parse(localStorage.getItem(questStorageKey)!);
+  const stored = JSON.parse(localStorage.getItem(questStorageKey) ?? 'null');
   expect(stored.active.map((q: { id: string; status: string }) => [q.id, q.status])).toEqual([
     ['kill_goblins_10_fallback', 'active'],
   ]);

@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { builtInSkills, effectLine, groupSkills, keepSelection, type Skill } from './skillModel';
 
-const skill = (id: string, level: number): Skill => ({
-  ...builtInSkills().find((s) => s.id === id)!,
-  currentLevel: level,
-});
+const skill = (id: string, level: number): Skill => {
+  const found = builtInSkills().find((s) => s.id === id);
+  if (!found) throw new Error(`no skill ${id}`);
+  return { ...found, currentLevel: level };
+};
 
 describe('the effect line', () => {
   it.each([
