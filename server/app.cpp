@@ -10,6 +10,8 @@
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/mobs.hpp"
+#include "game/quests.hpp"
+#include "game/skills.hpp"
 #include "game/units.hpp"
 #include "game/updates.hpp"
 #include "log.hpp"
@@ -57,6 +59,8 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_exp_routes(router_);
     game::add_mob_routes(router_);
     game::add_unit_routes(router_);
+    game::add_quest_routes(router_);
+    game::add_skill_routes(router_);
     game::add_update_routes(router_);
 }
 

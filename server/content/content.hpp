@@ -76,3 +76,67 @@ struct MobKind {
 const std::vector<MobKind>& mob_kinds();
 
 }  // namespace kelvaro::content
+
+namespace kelvaro::content {
+
+// What a quest objective counts. Each area of the game reports its events through
+// game::report_progress(); an objective counts the events of its kind from the moment
+// its quest is accepted.
+enum class QuestEvent {
+    ResourcesCollected,    // subject: the resource ("gold" … "mana"); amount: units
+    BuildingBuilt,         // subject: the building type; amount: 1
+    BuildingUpgraded,      // subject: the building type; amount: 1
+    UnitsTrained,          // subject: the unit type; amount: units
+    BattleWon,             // subject: the enemy kind, may be empty; amount: battles
+    ItemCrafted,           // subject: the recipe or item id; amount: items
+    AllianceContribution,  // subject: the resource given, may be empty; amount: 1
+};
+
+struct QuestObjective {
+    const char* description;
+    QuestEvent event;
+    const char* subject;  // "" counts every subject of the event
+    int target;
+};
+
+struct QuestReward {
+    long long exp;
+    long long gold;
+    std::vector<StartingItem> items;  // {itemId, name, quantity}
+};
+
+struct QuestDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* type;  // "story", "gather", "kill", "daily", "weekly", …
+    int difficulty;    // 1 (easy) to 5
+    QuestReward rewards;
+    std::vector<QuestObjective> objectives;
+};
+
+// Quests that stay on offer until the player has claimed them once.
+const std::vector<QuestDef>& standing_quests();
+// The pools the daily and weekly offers rotate through.
+const std::vector<QuestDef>& daily_quest_pool();
+const std::vector<QuestDef>& weekly_quest_pool();
+
+struct SkillDef {
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* category;
+    const char* icon;
+    int max_level;
+    std::vector<const char*> prerequisites;
+    int required_level;
+    const char* effect_type;
+    double effect_value;  // per level, may be negative
+};
+
+// The skill trees' categories in display order, and the skills in tree order.
+const std::vector<const char*>& skill_categories();
+const std::vector<SkillDef>& skills();
+const SkillDef* find_skill(const std::string& id);
+
+}  // namespace kelvaro::content

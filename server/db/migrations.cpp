@@ -99,6 +99,32 @@ CREATE TABLE mobs (
     {2, R"sql(
 CREATE INDEX sessions_expiry ON sessions(expires_ms);
 )sql"},
+    // Quests the player has accepted (progress per objective, as a JSON list of counts),
+    // items granted as rewards, and points spent in the skill trees.
+    {3, R"sql(
+CREATE TABLE player_quests (
+    user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    quest_id      TEXT NOT NULL,
+    status        TEXT NOT NULL,
+    progress      TEXT NOT NULL,
+    accepted_ms   INTEGER NOT NULL,
+    claimed_ms    INTEGER,
+    PRIMARY KEY (user_id, quest_id)
+);
+CREATE TABLE player_items (
+    user_id   INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    item_id   TEXT NOT NULL,
+    name      TEXT NOT NULL,
+    quantity  INTEGER NOT NULL,
+    PRIMARY KEY (user_id, item_id)
+);
+CREATE TABLE player_skills (
+    user_id   INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    skill_id  TEXT NOT NULL,
+    level     INTEGER NOT NULL,
+    PRIMARY KEY (user_id, skill_id)
+);
+)sql"},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/kingdom_store.hpp"
+#include "game/progress.hpp"
+#include "game/skills.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -108,7 +110,7 @@ json kingdom_json(const KingdomState& k, std::int64_t now, const Speed& speed) {
         out[kResourceNames[r]] = k.stock[r];
     }
     out["mana_crystals"] = k.stock[content::kMana];
-    Produced rates = production_per_hour(k.buildings);
+    Produced rates = production_per_hour(k.buildings, k.production_factor);
     json pending = json::object();
     for (std::size_t r = 0; r < kProducedCount; ++r) {
         out[std::string(kResourceNames[r]) + "_per_hour"] = rate_per_wall_hour(rates[r], speed);
@@ -148,6 +150,9 @@ Response do_collect(const Request& req, const Params&, Context& ctx) {
     KingdomState k = settle_kingdom(ctx, uid);
     auto got = collect(k);
     save_kingdom(ctx.db, k);
+    for (std::size_t r = 0; r < kProducedCount; ++r) {
+        report_progress(ctx.db, uid, QuestEvent::ResourcesCollected, got[r], kResourceNames[r]);
+    }
     tx.commit();
     return json_response(200,
                          json{{"resources", resources_json(k)}, {"collected", per_resource(got)}});
@@ -263,6 +268,7 @@ KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
     if (!k) {
         throw ApiError(404, "Kingdom not found");
     }
+    k->production_factor = skill_modifiers(ctx.db, user_id).production;
     auto done = advance(*k, ctx.now_ms(), speed_of(ctx));
     if (!done.empty()) {
         std::int64_t exp = 0;
@@ -270,6 +276,9 @@ KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
             if (const BuildingType* t = find_building_type(c.type)) {
                 exp += completion_exp(*t, c.new_level);
             }
+            auto event =
+                c.new_level <= 1 ? QuestEvent::BuildingBuilt : QuestEvent::BuildingUpgraded;
+            report_progress(ctx.db, user_id, event, 1, c.type);
         }
         save_kingdom(ctx.db, *k);
         auto st = ctx.db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?");

@@ -32,13 +32,13 @@ int max_buildings(int castle) {
     return 5 + castle * 2;
 }
 
-Produced production_per_hour(const std::vector<BuildingState>& buildings) {
+Produced production_per_hour(const std::vector<BuildingState>& buildings, double factor) {
     Produced rates{};
     for (const auto& b : buildings) {
         const BuildingType* t = find_building_type(b.type);
         if (t && t->produces >= 0) {
             rates[static_cast<std::size_t>(t->produces)] +=
-                static_cast<double>(t->per_hour) * b.level;
+                static_cast<double>(t->per_hour) * b.level * factor;
         }
     }
     return rates;
@@ -92,7 +92,7 @@ void accrue(KingdomState& k, std::int64_t from, std::int64_t to, const Speed& sp
     if (to <= from) {
         return;
     }
-    Produced rates = production_per_hour(k.buildings);
+    Produced rates = production_per_hour(k.buildings, k.production_factor);
     auto caps = max_storage(k.buildings);
     double hours = speed.game_hours(to - from);
     for (std::size_t r = 0; r < kProducedCount; ++r) {

@@ -38,6 +38,7 @@ struct KingdomState {
     std::array<std::int64_t, content::kProducedCount> total{};  // all ever collected
     std::int64_t accrued_ms = 0;  // pending is up to date until this moment
     std::vector<BuildingState> buildings;
+    double production_factor = 1.0;  // from the player's skills; not stored with the kingdom
 };
 
 // A finished construction or upgrade, reported once when time passes its end.
@@ -57,8 +58,9 @@ constexpr std::int64_t kBaseStorage = 10000;
 
 int castle_level(const KingdomState& k);
 int max_buildings(int castle_level);
-// Production per game hour of each produced resource with the buildings' current levels.
-Produced production_per_hour(const std::vector<BuildingState>& buildings);
+// Production per game hour of each produced resource with the buildings' current levels,
+// times `factor` (the player's gathering skills).
+Produced production_per_hour(const std::vector<BuildingState>& buildings, double factor = 1.0);
 std::array<std::int64_t, content::kProducedCount> max_storage(
     const std::vector<BuildingState>& buildings);
 int kingdom_power(const std::vector<BuildingState>& buildings);

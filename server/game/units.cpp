@@ -1,7 +1,10 @@
 #include "game/units.hpp"
 
+#include <cmath>
+
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/skills.hpp"
 
 namespace kelvaro::game {
 
@@ -61,10 +64,17 @@ void give_starting_units(db::Database& db, std::int64_t user_id) {
 }
 
 int army_power(db::Database& db, std::int64_t user_id) {
+    SkillModifiers m = skill_modifiers(db, user_id);
     auto st = db.prepare(
-        "SELECT COALESCE(SUM(count * (attack + defense)), 0) FROM units WHERE user_id = ?");
+        "SELECT COALESCE(SUM(count * attack), 0), COALESCE(SUM(count * defense), 0) "
+        "FROM units WHERE user_id = ?");
     st.bind(1, user_id);
-    return st.step() ? static_cast<int>(st.col_int(0) / 10) : 0;
+    if (!st.step()) {
+        return 0;
+    }
+    double strength = static_cast<double>(st.col_int(0)) * m.attack +
+                      static_cast<double>(st.col_int(1)) * m.defense;
+    return static_cast<int>(std::floor(strength / 10.0 + 1e-9));
 }
 
 void add_unit_routes(Router& router) {

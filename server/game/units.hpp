@@ -14,7 +14,8 @@ namespace kelvaro::game {
 // Every new account starts with a small guard. Call inside the registration transaction.
 void give_starting_units(db::Database& db, std::int64_t user_id);
 
-// Sum over the groups of count × (attack + defense) ÷ 10, rounded down.
+// Sum over the groups of count × (attack + defense) ÷ 10, rounded down, with attack and
+// defense raised by the player's warrior skills.
 int army_power(db::Database& db, std::int64_t user_id);
 
 void add_unit_routes(Router& router);

@@ -20,10 +20,19 @@ const worldMap = lazyPage(() =>
   import('../features/worldMap/WorldMapScreen').then((m) => m.WorldMapScreen),
 );
 
+const quests = lazyPage(() =>
+  import('../features/quests/QuestsScreen').then((m) => m.QuestsScreen),
+);
+const skills = lazyPage(() =>
+  import('../features/skills/SkillsScreen').then((m) => m.SkillsScreen),
+);
+
 const preloads: Record<string, () => void> = {
   '/game': dashboard.preload,
   '/kingdom': kingdom.preload,
   '/map': worldMap.preload,
+  '/quests': quests.preload,
+  '/skills': skills.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -40,8 +49,8 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
   { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },
   { path: '/map', element: <worldMap.Page /> },
-  { path: '/quests', element: <PlaceholderPage title="Quests" /> },
-  { path: '/skills', element: <PlaceholderPage title="Skills" /> },
+  { path: '/quests', element: <quests.Page /> },
+  { path: '/skills', element: <skills.Page /> },
   { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },
   { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
   { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
