@@ -5,7 +5,7 @@ import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { AccountBackdrop, ErrorBox } from './AuthShell';
-import { messageOr } from './authAnswer';
+import { failureText } from '../../shared/failureText';
 import {
   archetypeTint,
   startingItemCount,
@@ -123,7 +123,7 @@ export function ArchetypeScreen() {
       }
       navigate('/game');
     } catch (failure) {
-      setError(messageOr(failure, 'Failed to select archetype'));
+      setError(failureText(failure, 'Failed to select archetype'));
     } finally {
       setSubmitting(false);
     }
