@@ -7,6 +7,7 @@ import { MobileMenu } from './MobileMenu';
 import { useNavFit, type NavMode } from './navFit';
 import { NavEntries } from './navEntries';
 import { ResourceBar } from './ResourceBar';
+import { HelpGuide } from '../../features/help/HelpGuide';
 import { UpdateNotice } from '../../features/updateNotice/UpdateNotice';
 import { UserMenu } from './UserMenu';
 
@@ -126,6 +127,7 @@ export function TopBar() {
             <>
               <ResourceBar />
               <UpdateNotice />
+              <HelpGuide />
               <UserMenu />
               <button
                 type="button"
