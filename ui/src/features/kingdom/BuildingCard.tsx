@@ -44,7 +44,8 @@ export function BuildingCard({ building, onOpen, style }: BuildingCardProps) {
         {upgrading ? 'Upgrading' : `Lvl ${level}`}
       </span>
 
-      <div className="bg-secondary relative h-40 w-full overflow-hidden">
+      {/* The pictures are drawn at 3:2; the frame keeps that shape, so nothing is cut off. */}
+      <div className="bg-secondary relative aspect-[3/2] w-full overflow-hidden">
         <img src={image} alt="" className="size-full object-cover object-center" />
         {upgrading && (
           <div className="absolute inset-0 flex flex-col items-center justify-center gap-1 bg-black/65">
