@@ -23,7 +23,7 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
         {!installing && (
           <span
             aria-hidden
-            className="animate-soft-ring ring-success pointer-events-none absolute -inset-1 rounded-xl ring-2"
+            className="animate-soft-ring-few ring-success pointer-events-none absolute -inset-1 rounded-xl ring-2"
           />
         )}
         {installing ? (

@@ -102,9 +102,11 @@ export function MiniMap() {
         className="block size-full"
         style={{ imageRendering: 'pixelated' }}
       />
+      {/* It pulses a few times wherever the player stands, then rests: an idle page costs nothing. */}
       <span
+        key={`${player.x},${player.y}`}
         data-testid="mini-map-marker"
-        className="absolute size-3 -translate-x-1/2 -translate-y-1/2 animate-pulse rounded-full border-2 border-white bg-blue-500 shadow"
+        className="animate-pulse-few absolute size-3 -translate-x-1/2 -translate-y-1/2 rounded-full border-2 border-white bg-blue-500 shadow"
         style={{ left: `${(player.x / WORLD) * 100}%`, top: `${(player.y / WORLD) * 100}%` }}
       />
       <span
