@@ -129,6 +129,23 @@ function overlaps(items) {
   return found;
 }
 
+/**
+ * Writes figures into the resource strip as a long-time player's would read
+ * (the next reload puts the real ones back), and lets the layout follow.
+ */
+async function stripFigures(driver, amount, perHour) {
+  await driver.executeScript(
+    `for (const item of document.querySelectorAll('[data-testid="resource-bar"] [title]')) {
+       const [figure, rate] = item.querySelectorAll('span');
+       if (figure) figure.textContent = arguments[0];
+       if (rate) rate.textContent = '(' + arguments[1] + ')';
+     }`,
+    amount,
+    perHour,
+  );
+  await sleep(300);
+}
+
 async function resize(driver, width, height) {
   await driver.manage().window().setRect({ width, height });
   await waitFor(
@@ -223,12 +240,6 @@ describe('what a player sees', { timeout: 600000 }, () => {
       args: ['--update-public-key', keyHex],
     });
     await openGameAs(driver, player);
-    // Large figures, as a long-time player holds them.
-    await driver.executeScript(`
-      const key = 'resources-storage';
-      const held = JSON.parse(localStorage.getItem(key));
-      held.state.resources = { ...held.state.resources, gold: 1234567, wood: 99999, stone: 88888, food: 77777, gems: 66666 };
-      localStorage.setItem(key, JSON.stringify(held));`);
     const ready = await driver.wait(until.elementLocated(byText('button', 'Update Ready')), 40000);
     assert.ok(await ready.isDisplayed());
 
@@ -254,6 +265,23 @@ describe('what a player sees', { timeout: 600000 }, () => {
       for (const item of items) {
         assert.ok(item.left >= 0 && item.right <= width, `${item.name} inside the bar at ${width}`);
       }
+
+      // A figure that grows by a digit moves nothing; the widest figures still fit.
+      await stripFigures(driver, '88.8K', '+88.8K/h');
+      const before = await barItems(driver);
+      await stripFigures(driver, '888.8K', '+888.8K/h');
+      const after = await barItems(driver);
+      assert.deepEqual(
+        after.map((i) => Math.round(i.left)),
+        before.map((i) => Math.round(i.left)),
+        `the bar moved when a figure grew at ${width}`,
+      );
+      await stripFigures(driver, '1000.0K', '+1000.0K/h');
+      assert.deepEqual(
+        overlaps(await barItems(driver)),
+        [],
+        `overlaps with wide figures at ${width}`,
+      );
     }
 
     await resize(driver, 1200, 800);

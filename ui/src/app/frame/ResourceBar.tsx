@@ -38,12 +38,12 @@ export function ResourceBar() {
             {index > 0 && <span aria-hidden className="bg-border mx-2 h-4 w-px" />}
             <span title={kind.label} className="flex items-center gap-1.5 whitespace-nowrap">
               <Icon className={`size-4 ${kind.text}`} aria-hidden />
-              {/* Room for five figures, so that a growing number moves nothing beside it. */}
-              <span className={`min-w-[5ch] font-semibold ${key === 'gems' ? kind.text : ''}`}>
+              {/* Room for the widest usual figure ("888.8K"), so that a growing number moves nothing. */}
+              <span className={`min-w-[6ch] font-semibold ${key === 'gems' ? kind.text : ''}`}>
                 {formatCompact(resources[key])}
               </span>
               {key === 'gold' && (
-                <span className="text-success min-w-[8ch] text-xs">
+                <span className="text-success min-w-[10ch] text-xs">
                   (+{formatCompact(goldPerHour)}/h)
                 </span>
               )}
