@@ -285,15 +285,15 @@ describe('what a player sees', { timeout: 600000 }, () => {
     }
 
     await resize(driver, 1200, 800);
-    await ready.click();
+    await driver.findElement(byText('button', 'Update Ready')).click();
     const card = await driver.wait(
       until.elementLocated(By.css('[role="dialog"][aria-label="Update Ready!"]')),
       10000,
     );
     await sleep(600);
     const box = await driver.executeScript(
-      'const r = arguments[0].getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };',
-      card,
+      `const r = document.querySelector('[role="dialog"][aria-label="Update Ready!"]').getBoundingClientRect();
+       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: innerWidth, height: innerHeight };`,
     );
     assert.ok(
       box.left >= 0 && box.top >= 0,
