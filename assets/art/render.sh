@@ -30,11 +30,10 @@ jpg backgrounds/hero-bg 960x540 "$img/hero-bg.jpg"
 jpg backgrounds/combat-bg 960x540 "$img/combat-bg.jpg"
 jpg backgrounds/castle-icon 256x256 "$img/castle-icon.jpg"
 
-# Buildings; the workshop shares the market's picture.
-for b in archer barracks castle farm iron-mine lumber mage market mine quarry-mine stable storage temple wall watchtower; do
+# Buildings.
+for b in archer barracks castle farm iron-mine lumber mage market mine quarry-mine stable storage temple wall watchtower workshop; do
   jpg "buildings/$b" 384x256 "$img/building-$b.jpg"
 done
-cp "$img/building-market.jpg" "$img/building-workshop.jpg"
 
 for u in archer healer knight mage; do
   jpg "units/$u" 384x256 "$img/unit-$u.jpg"

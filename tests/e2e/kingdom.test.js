@@ -17,7 +17,9 @@ import { PASSWORD, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { byText, go, stripGold, submitSignIn, waitForHash } from './ui.js';
 
-const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
+/** The grid card of a building: the card whose one control carries its name. */
+const card = (name) =>
+  By.xpath(`//*[@data-testid="building-card"][.//button[normalize-space()="${name}"]]`);
 
 const shotsDir = process.env.KELVARO_E2E_SHOTS;
 /**

@@ -25,7 +25,9 @@ import {
   waitForHash,
 } from './ui.js';
 
-const card = (name) => By.css(`[data-testid="building-card"][aria-label="${name}"]`);
+/** The grid card of a building: the card whose one control carries its name. */
+const card = (name) =>
+  By.xpath(`//*[@data-testid="building-card"][.//button[normalize-space()="${name}"]]`);
 const badgeOf = async (driver, name) =>
   (await driver.findElement(card(name)).findElement(By.css('span')).getText()).trim();
 

@@ -65,9 +65,12 @@ export async function signIn(driver, player) {
   await waitForFrame(driver, player.user.username);
 }
 
+/** The trigger of the player menu at the right of the top bar. */
+export const playerMenu = By.xpath('//button[.//span[normalize-space()="Player menu"]]');
+
 /** Signs out through the player menu of the top bar and waits for "/login". */
 export async function signOut(driver) {
-  await driver.findElement(By.css('[aria-label="Player menu"]')).click();
+  await driver.findElement(playerMenu).click();
   await click(driver, 'div', 'Logout');
   await waitForHash(driver, '#/login');
 }

@@ -31,7 +31,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
     if (!error) return this.props.children;
     const button = 'rounded-lg px-4 py-2 font-medium transition-colors';
     return (
-      <div className="bg-game-gradient flex min-h-full items-center justify-center p-6">
+      <main className="bg-game-gradient flex min-h-screen items-center justify-center p-6">
         <div
           role="alert"
           className="border-border bg-card w-full max-w-lg rounded-xl border p-8 text-center shadow-xl"
@@ -73,7 +73,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
             </button>
           </div>
         </div>
-      </div>
+      </main>
     );
   }
 }

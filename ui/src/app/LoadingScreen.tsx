@@ -3,8 +3,11 @@ import { Loader2 } from 'lucide-react';
 /** Shown while a guard checks the session: the gradient and one spinner. */
 export function LoadingScreen() {
   return (
-    <div className="bg-game-gradient flex min-h-full items-center justify-center" aria-busy="true">
+    <main
+      className="bg-game-gradient flex min-h-screen items-center justify-center"
+      aria-busy="true"
+    >
       <Loader2 className="text-primary size-12 animate-spin" aria-label="Loading" />
-    </div>
+    </main>
   );
 }

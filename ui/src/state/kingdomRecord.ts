@@ -23,6 +23,8 @@ export interface KingdomBuilding extends Building {
   upgradeProgress?: number;
   upgradeCost?: ResourceCost;
   upgradeTime?: number;
+  /** Whole seconds the running upgrade still needs, as of the answer that carried it. */
+  upgradeRemaining?: number;
 }
 
 export const PRODUCED = ['gold', 'wood', 'stone', 'food', 'iron', 'mana'] as const;
@@ -105,6 +107,8 @@ export function mapBuilding(record: KingdomRecord): KingdomBuilding {
   if (record.upgradeTime !== undefined && record.upgradeTime !== null) {
     building.upgradeTime = record.upgradeTime as number;
   }
+  const remaining = num(record.upgradeRemaining);
+  if (building.isUpgrading && remaining !== undefined) building.upgradeRemaining = remaining;
   return building;
 }
 

@@ -1,9 +1,8 @@
 import type { ReactNode } from 'react';
-import { HelpGuide } from '../../features/help/HelpGuide';
 import { useResourcePoll } from './ResourceBar';
 import { TopBar } from './TopBar';
 
-/** The frame of every game page: top bar, the page, the chat panel and the help guide. */
+/** The frame of every game page: top bar (with the help guide), the page and the chat panel. */
 export function GameLayout({ children }: { children: ReactNode }) {
   useResourcePoll();
   return (
@@ -12,7 +11,6 @@ export function GameLayout({ children }: { children: ReactNode }) {
       <main className="pt-16">{children}</main>
       {/* The chat panel floats in the bottom-right corner here. */}
       <div data-slot="chat-panel" />
-      <HelpGuide />
     </div>
   );
 }

@@ -2,8 +2,11 @@ import { useLocation, useNavigate } from 'react-router';
 import { useUiStore } from '../../state/uiStore';
 import { MoreNavEntries, NavEntries, type NavEntry } from './navEntries';
 
-/** The navigation panel below the top bar on narrow windows. */
-export function MobileMenu() {
+/**
+ * The navigation panel below the top bar on narrow windows, and on any window
+ * where the bar has folded its navigation into the menu button (`folded`).
+ */
+export function MobileMenu({ folded = false }: { folded?: boolean }) {
   const open = useUiStore((s) => s.mobileMenuOpen);
   const toggle = useUiStore((s) => s.toggleMobileMenu);
   const { pathname } = useLocation();
@@ -32,7 +35,9 @@ export function MobileMenu() {
   return (
     <nav
       aria-label="Menu"
-      className="border-border bg-background/95 fixed inset-x-0 top-16 z-40 max-h-[calc(100vh-4rem)] overflow-y-auto shadow-xl border-t p-4 backdrop-blur lg:hidden"
+      className={`border-border bg-background fixed inset-x-0 top-16 z-40 max-h-[calc(100vh-4rem)] overflow-y-auto border-t p-4 shadow-xl ${
+        folded ? '' : 'lg:hidden'
+      }`}
     >
       <ul className="space-y-1">{NavEntries.map(entry)}</ul>
       <hr className="border-border my-3" />

@@ -29,7 +29,7 @@ export function ResourceBar() {
   return (
     <div
       data-testid="resource-bar"
-      className="border-border bg-card/70 hidden items-center rounded-lg border px-2.5 py-1.5 text-sm xl:flex"
+      className="border-border bg-card/70 hidden shrink-0 items-center rounded-lg border px-2.5 py-1.5 text-sm tabular-nums xl:flex"
     >
       {shown.map(({ key, icon: Icon }, index) => {
         const kind = resourceKind(key);
@@ -38,11 +38,14 @@ export function ResourceBar() {
             {index > 0 && <span aria-hidden className="bg-border mx-2 h-4 w-px" />}
             <span title={kind.label} className="flex items-center gap-1.5 whitespace-nowrap">
               <Icon className={`size-4 ${kind.text}`} aria-hidden />
-              <span className={`font-semibold ${key === 'gems' ? kind.text : ''}`}>
+              {/* Room for the widest usual figure ("888.8K"), so that a growing number moves nothing. */}
+              <span className={`min-w-[6ch] font-semibold ${key === 'gems' ? kind.text : ''}`}>
                 {formatCompact(resources[key])}
               </span>
               {key === 'gold' && (
-                <span className="text-success text-xs">(+{formatCompact(goldPerHour)}/h)</span>
+                <span className="text-success min-w-[10ch] text-xs">
+                  (+{formatCompact(goldPerHour)}/h)
+                </span>
               )}
             </span>
           </Fragment>

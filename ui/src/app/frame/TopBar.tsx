@@ -1,11 +1,13 @@
 import { Menu, X } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
 import { Link, useLocation } from 'react-router';
 import { useAuthStore } from '../../state/authStore';
 import { useUiStore } from '../../state/uiStore';
 import { MobileMenu } from './MobileMenu';
+import { useNavFit, type NavMode } from './navFit';
 import { NavEntries } from './navEntries';
 import { ResourceBar } from './ResourceBar';
+import { HelpGuide } from '../../features/help/HelpGuide';
 import { UpdateNotice } from '../../features/updateNotice/UpdateNotice';
 import { UserMenu } from './UserMenu';
 
@@ -20,6 +22,66 @@ function useScrolled(threshold = 10): boolean {
   return scrolled;
 }
 
+const ENTRY =
+  'flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-2 text-sm font-medium whitespace-nowrap';
+const ROW = 'flex items-center gap-0.5';
+
+/**
+ * The navigation drawn twice out of sight, with and without labels, so that the
+ * bar knows how wide each way is before it chooses one.
+ */
+function MeasuringRows({
+  labelsRef,
+  iconsRef,
+}: {
+  labelsRef: RefObject<HTMLDivElement | null>;
+  iconsRef: RefObject<HTMLDivElement | null>;
+}) {
+  const row = (withLabels: boolean) =>
+    NavEntries.map(({ path, label, icon: Icon }) => (
+      <span key={path} className={ENTRY}>
+        <Icon className="size-4" />
+        {withLabels && <span>{label}</span>}
+      </span>
+    ));
+  const hidden = `${ROW} pointer-events-none invisible absolute top-0 left-0 w-max`;
+  return (
+    <>
+      <div ref={labelsRef} aria-hidden className={hidden}>
+        {row(true)}
+      </div>
+      <div ref={iconsRef} aria-hidden className={hidden}>
+        {row(false)}
+      </div>
+    </>
+  );
+}
+
+function MainNav({ mode, pathname }: { mode: NavMode; pathname: string }) {
+  if (mode === 'menu') return null;
+  return (
+    <nav aria-label="Main" className={`${ROW} hidden lg:flex`}>
+      {NavEntries.map(({ path, label, icon: Icon }) => (
+        <Link
+          key={path}
+          to={path}
+          aria-current={pathname === path ? 'page' : undefined}
+          title={label}
+          className={`${ENTRY} transition-colors ${
+            pathname === path
+              ? 'bg-primary/15 text-primary'
+              : 'text-muted-foreground hover:bg-secondary hover:text-foreground'
+          }`}
+        >
+          <Icon className="size-4" aria-hidden />
+          {/* Without room for the labels the icons stand alone; the names stay for readers. */}
+          <span className={mode === 'icons' ? 'sr-only' : undefined}>{label}</span>
+        </Link>
+      ))}
+    </nav>
+  );
+}
+
 /** The fixed bar across the top of every game page. */
 export function TopBar() {
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
@@ -27,62 +89,58 @@ export function TopBar() {
   const toggleMobileMenu = useUiStore((s) => s.toggleMobileMenu);
   const { pathname } = useLocation();
   const scrolled = useScrolled();
+  const roomRef = useRef<HTMLDivElement>(null);
+  const labelsRef = useRef<HTMLDivElement>(null);
+  const iconsRef = useRef<HTMLDivElement>(null);
+  const mode = useNavFit(roomRef, labelsRef, iconsRef);
 
   return (
     <header
       data-scrolled={scrolled}
-      className={`border-border fixed inset-x-0 top-0 z-40 h-16 border-b backdrop-blur transition-all ${
-        scrolled ? 'bg-background/95 shadow-lg shadow-black/40' : 'bg-background/75'
+      data-nav={mode}
+      className={`border-border fixed inset-x-0 top-0 z-40 h-16 border-b backdrop-blur transition-[background-color,box-shadow] ${
+        scrolled ? 'bg-background/95 shadow-lg shadow-black/40' : 'bg-background/80'
       }`}
     >
       <div className="flex h-full items-center gap-3 px-4">
-        {/* Beside the full navigation and the resource strip the logo stands alone. */}
         <Link to="/game" className="flex shrink-0 items-center gap-2" aria-label="Kelvaro">
           <img src="/assets/img/Kelvaro-Logo.png" alt="" className="size-9 rounded-md" />
-          <span className="from-primary to-accent hidden bg-gradient-to-r bg-clip-text text-xl font-extrabold text-transparent sm:inline xl:max-2xl:hidden">
+          <span className="font-display from-primary to-accent hidden bg-gradient-to-r bg-clip-text text-xl font-bold tracking-wide text-transparent sm:inline">
             Kelvaro
           </span>
         </Link>
 
-        {isAuthenticated && (
-          <nav
-            aria-label="Main"
-            className="hidden min-w-0 flex-1 items-center justify-center gap-0.5 lg:flex"
-          >
-            {NavEntries.map(({ path, label, icon: Icon }) => (
-              <Link
-                key={path}
-                to={path}
-                aria-current={pathname === path ? 'page' : undefined}
-                title={label}
-                className={`flex items-center gap-1 rounded-lg px-2 py-2 text-sm font-medium whitespace-nowrap transition-colors xl:max-2xl:px-1.5 xl:max-2xl:text-[13px] ${
-                  pathname === path
-                    ? 'bg-primary/15 text-primary'
-                    : 'text-muted-foreground hover:bg-secondary hover:text-foreground'
-                }`}
-              >
-                <Icon className="size-4" aria-hidden />
-                {/* Where the resource strip shares a bar under 1400 px, the entries show icons only. */}
-                <span className="xl:max-[1399px]:sr-only">{label}</span>
-              </Link>
-            ))}
-          </nav>
-        )}
+        {/* The room the navigation may take: whatever the brand and the right-hand group leave. */}
+        <div ref={roomRef} className="relative flex min-w-0 flex-1 justify-center self-stretch">
+          {isAuthenticated && (
+            <>
+              <MeasuringRows labelsRef={labelsRef} iconsRef={iconsRef} />
+              <div className="flex items-center">
+                <MainNav mode={mode} pathname={pathname} />
+              </div>
+            </>
+          )}
+        </div>
 
-        <div className="ml-auto flex shrink-0 items-center gap-3">
+        <div className="flex shrink-0 items-center gap-3">
           {isAuthenticated ? (
             <>
               <ResourceBar />
               <UpdateNotice />
+              <HelpGuide />
               <UserMenu />
               <button
                 type="button"
                 onClick={toggleMobileMenu}
                 aria-label={mobileMenuOpen ? 'Close menu' : 'Open menu'}
                 aria-expanded={mobileMenuOpen}
-                className="hover:bg-secondary rounded-lg p-2 lg:hidden"
+                className={`hover:bg-secondary rounded-lg p-2 ${mode === 'menu' ? '' : 'lg:hidden'}`}
               >
-                {mobileMenuOpen ? <X className="size-5" /> : <Menu className="size-5" />}
+                {mobileMenuOpen ? (
+                  <X className="size-5" aria-hidden />
+                ) : (
+                  <Menu className="size-5" aria-hidden />
+                )}
               </button>
             </>
           ) : (
@@ -103,7 +161,7 @@ export function TopBar() {
           )}
         </div>
       </div>
-      {isAuthenticated && <MobileMenu />}
+      {isAuthenticated && <MobileMenu folded={mode === 'menu'} />}
     </header>
   );
 }

@@ -10,6 +10,7 @@ import {
   User,
   type LucideIcon,
 } from 'lucide-react';
+import { useId } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuthStore } from '../../state/authStore';
 import { TOGGLE_HELP_EVENT } from '../../features/help/helpEvent';
@@ -43,17 +44,27 @@ export function UserMenu() {
   const logout = useAuthStore((s) => s.logout);
   const navigate = useNavigate();
   const initial = username ? username.charAt(0).toUpperCase() : 'U';
+  const id = useId();
 
   return (
     <Menu.Root modal={false}>
+      {/* Named by what it shows, the initial and the name, and then by what it is. */}
       <Menu.Trigger
-        aria-label="Player menu"
-        className="hover:bg-secondary flex items-center gap-2 rounded-lg px-2 py-1.5 transition-colors"
+        aria-labelledby={`${id}-initial ${id}-name ${id}-what`}
+        className="hover:bg-secondary flex shrink-0 items-center gap-2 rounded-lg px-2 py-1.5 transition-colors"
       >
-        <span className="from-primary to-accent text-primary-foreground flex size-8 items-center justify-center rounded-full bg-gradient-to-br font-bold">
+        <span
+          id={`${id}-initial`}
+          className="from-primary to-accent text-primary-foreground flex size-8 items-center justify-center rounded-full bg-gradient-to-br font-bold"
+        >
           {initial}
+        </span>{' '}
+        <span id={`${id}-name`} className="hidden max-w-28 truncate text-sm font-medium sm:inline">
+          {username}
         </span>
-        <span className="hidden max-w-28 truncate text-sm font-medium sm:inline">{username}</span>
+        <span id={`${id}-what`} className="sr-only">
+          Player menu
+        </span>
         <ChevronDown className="text-muted-foreground size-4" aria-hidden />
       </Menu.Trigger>
       <Menu.Portal>

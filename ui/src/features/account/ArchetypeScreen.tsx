@@ -1,11 +1,11 @@
 import { ArrowRight, Check, Loader2, Package, Sparkles } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { AccountBackdrop, ErrorBox } from './AuthShell';
-import { messageOr } from './authAnswer';
+import { failureText } from '../../shared/failureText';
 import {
   archetypeTint,
   startingItemCount,
@@ -103,6 +103,13 @@ export function ArchetypeScreen() {
 
   const selected = archetypes.find((a) => a.id === selectedId);
 
+  // The summary with "Confirm" opens below the grid, under the fold on most
+  // windows: each choice brings it into view.
+  const summaryRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (selectedId) summaryRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'nearest' });
+  }, [selectedId]);
+
   async function confirm() {
     if (!selected || submitting) return;
     setSubmitting(true);
@@ -123,7 +130,7 @@ export function ArchetypeScreen() {
       }
       navigate('/game');
     } catch (failure) {
-      setError(messageOr(failure, 'Failed to select archetype'));
+      setError(failureText(failure, 'Failed to select archetype'));
     } finally {
       setSubmitting(false);
     }
@@ -162,6 +169,7 @@ export function ArchetypeScreen() {
         </div>
         {selected && (
           <div
+            ref={summaryRef}
             data-testid="archetype-summary"
             className="border-primary/40 bg-card/90 mt-6 flex flex-col items-center gap-4 rounded-xl border p-5 shadow-xl sm:flex-row"
           >

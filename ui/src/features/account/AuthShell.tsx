@@ -4,15 +4,16 @@ import type { InputHTMLAttributes, ReactNode } from 'react';
 /** The full-window backdrop of the account pages: gradient and a faint hero picture. */
 export function AccountBackdrop({ children }: { children: ReactNode }) {
   return (
-    <div className="bg-game-gradient relative min-h-full overflow-hidden">
+    <div className="bg-game-gradient relative flex min-h-screen flex-col overflow-hidden">
       <div
         aria-hidden
         className="pointer-events-none absolute inset-0 bg-cover bg-center opacity-15"
         style={{ backgroundImage: "url('./images/hero-bg.jpg')" }}
       />
-      <div className="relative z-10 flex min-h-full flex-col items-center justify-center px-4 py-10">
+      {/* The content stands in the middle of the window, however tall it is. */}
+      <main className="relative z-10 flex flex-1 flex-col items-center justify-center px-4 py-10">
         {children}
-      </div>
+      </main>
     </div>
   );
 }
@@ -37,9 +38,7 @@ export function AuthCard({
           <h1 className="text-3xl font-bold">{title}</h1>
           <p className="text-muted-foreground mt-1">{subtitle}</p>
         </div>
-        <div className="border-border bg-card/85 rounded-xl border p-6 shadow-2xl backdrop-blur">
-          {children}
-        </div>
+        <div className="border-border bg-card/95 rounded-xl border p-6 shadow-2xl">{children}</div>
       </div>
     </AccountBackdrop>
   );

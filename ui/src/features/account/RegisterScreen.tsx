@@ -5,7 +5,8 @@ import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
-import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';
+import { failureText } from '../../shared/failureText';
+import { sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
 export interface RegistrationForm {
@@ -60,7 +61,7 @@ export function RegisterScreen() {
       setAuth(session.token, session.user);
       navigate('/select-archetype');
     } catch (failure) {
-      setError(messageOr(failure, 'Registration failed. Please try again.'));
+      setError(failureText(failure, 'Registration failed. Please try again.'));
     } finally {
       setSubmitting(false);
     }

@@ -6,7 +6,9 @@ import { Endpoints } from '../../host/endpoints';
 import { archetypeChosen } from '../../state/accountAnswer';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
-import { messageOr, sessionFrom, type AuthAnswer } from './authAnswer';
+import { ContinueAs } from '../../shared/ContinueAs';
+import { failureText } from '../../shared/failureText';
+import { sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
 export function SignInScreen() {
@@ -34,7 +36,7 @@ export function SignInScreen() {
         const answer = await apiClient.post<AuthAnswer>(Endpoints.auth.login, { email, password });
         session = sessionFrom(answer, (u) => (typeof u.vip_tier === 'number' ? u.vip_tier : 0));
       } catch (failure) {
-        setError(messageOr(failure, 'Login failed. Please check your credentials.'));
+        setError(failureText(failure, 'Login failed. Please check your credentials.'));
         return;
       }
       apiClient.setToken(session.token);
@@ -65,6 +67,7 @@ export function SignInScreen() {
 
   return (
     <AuthCard title="Welcome Back" subtitle="Sign in to continue your adventure">
+      <ContinueAs className="mb-5 w-full py-2.5" />
       <form onSubmit={submit} noValidate>
         <ErrorBox message={error} />
         <Field

@@ -98,6 +98,19 @@ describe('registration', () => {
     expect(host.apiCalls()).toEqual([]);
   });
 
+  it("shows the server's words when it refuses the account", async () => {
+    host.handlers.api_request = apiRoutes({
+      'POST /api/auth/register': fail('HTTP 409 Conflict: {"error":"Email already registered"}'),
+    });
+    show(<RegisterScreen />);
+    type('Password', 'pw');
+    type('Confirm Password', 'pw');
+    fireEvent.click(screen.getByRole('checkbox'));
+    fireEvent.click(screen.getByText('Create Account', { selector: 'button' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('Email already registered');
+    expect(path()).toBe('/');
+  });
+
   it('shows the fallback text when the failure has no message', async () => {
     host.handlers.api_request = () => {
       throw new Error('bridge down');
@@ -150,10 +163,8 @@ describe('sign-in', () => {
   );
 
   it.each([
-    [
-      fail('HTTP 401 Unauthorized: {"error":"wrong password"}'),
-      'HTTP 401 Unauthorized: {"error":"wrong password"}',
-    ],
+    [fail('HTTP 401 Unauthorized: {"error":"wrong password"}'), 'wrong password'],
+    [fail('HTTP 502 Bad Gateway: <html>'), 'HTTP 502 Bad Gateway: <html>'],
     [ok({ token: 'tok' }), 'Login failed. Please check your credentials.'],
   ])('stays on the page with the message for %o', async (answer, message) => {
     host.handlers.api_request = apiRoutes({ 'POST /api/auth/login': answer });

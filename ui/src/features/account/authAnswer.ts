@@ -27,8 +27,3 @@ export function sessionFrom(
     },
   };
 }
-
-/** The error's message, or the page's fallback text when it has none. */
-export function messageOr(error: unknown, fallback: string): string {
-  return (error instanceof Error && error.message) || fallback;
-}

@@ -64,7 +64,7 @@ export function WelcomeBanner() {
           </p>
         </div>
         {vip > 0 && (
-          <span className="bg-primary/20 text-primary border-primary/40 flex animate-pulse items-center gap-1.5 rounded-full border px-3 py-1 text-sm font-semibold">
+          <span className="bg-primary/20 text-primary border-primary/40 animate-pulse-few flex items-center gap-1.5 rounded-full border px-3 py-1 text-sm font-semibold">
             <Crown aria-hidden className="size-4" />
             VIP {vip}
           </span>

@@ -6,7 +6,7 @@ import { helpSections } from './helpSections';
 
 const firstSection = helpSections[0]?.id ?? '';
 
-/** The built-in manual: a floating button and a dialog of guide sections. */
+/** The built-in manual: the help button of the top bar and a dialog of guide sections. */
 export function HelpGuide() {
   const [open, setOpen] = useState(false);
   const [selected, setSelected] = useState(firstSection);
@@ -21,17 +21,16 @@ export function HelpGuide() {
 
   return (
     <>
-      {!open && (
-        <button
-          type="button"
-          title="Help"
-          aria-label="Help"
-          onClick={() => setOpen(true)}
-          className="border-primary/40 bg-card hover:bg-secondary fixed bottom-6 left-6 z-30 flex size-12 items-center justify-center rounded-full border shadow-lg transition-colors"
-        >
-          <CircleHelp className="text-primary size-6" aria-hidden />
-        </button>
-      )}
+      {/* A quiet button in the top bar, where it covers nothing of the page. */}
+      <button
+        type="button"
+        title="Help"
+        aria-label="Help"
+        onClick={() => setOpen(true)}
+        className="text-muted-foreground hover:bg-secondary hover:text-foreground flex size-9 shrink-0 items-center justify-center rounded-lg transition-colors"
+      >
+        <CircleHelp className="size-5" aria-hidden />
+      </button>
       {/* Only the close button and the toggle event close the guide. */}
       <Dialog.Root open={open}>
         <Dialog.Portal>

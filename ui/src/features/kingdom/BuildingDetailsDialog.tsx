@@ -99,7 +99,7 @@ export function BuildingDetailsDialog({
               <img
                 src={building.image}
                 alt=""
-                className="border-border size-16 shrink-0 rounded-lg border object-cover"
+                className="border-border aspect-[3/2] h-16 shrink-0 rounded-lg border object-cover"
               />
               <div className="min-w-0">
                 <Dialog.Title className="text-xl font-bold">{building.name}</Dialog.Title>

@@ -74,7 +74,7 @@ function TypeCard({
       <img
         src={type.image}
         alt=""
-        className="border-border size-20 shrink-0 rounded-md border object-cover"
+        className="border-border aspect-[3/2] h-16 shrink-0 rounded-md border object-cover"
       />
       <div className="min-w-0 flex-1 space-y-1.5">
         <div className="font-semibold">{type.name}</div>

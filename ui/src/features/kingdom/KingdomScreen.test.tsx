@@ -33,6 +33,9 @@ const kingdomWith = (...buildings: Rec[]) => ok({ kingdom: serverKingdom({ build
 const gets = (host: FakeHost, path: string) =>
   host.apiCalls().filter(([m, p]) => m === 'GET' && p === path).length;
 const posts = (host: FakeHost) => host.apiCalls().filter(([m]) => m === 'POST');
+/** The grid card of the building named `name`. */
+const cardOf = (name: string) =>
+  screen.getByRole('button', { name }).closest('[data-testid="building-card"]') as HTMLElement;
 
 /** Answers still held when a test ends; they are given then, so no call stays in flight. */
 const heldAnswers: ((answer: unknown) => void)[] = [];
@@ -85,9 +88,11 @@ describe('kingdom page', () => {
     expect(screen.getAllByTestId('building-card')).toHaveLength(2);
     expect(screen.getAllByText('Build New')).toHaveLength(7);
     // the farm is at its cap
-    const capped = screen.getByRole('button', { name: 'Farm' });
+    const capped = cardOf('Farm');
     expect(within(capped).getByText('Lvl 15')).toBeTruthy();
-    expect((within(capped).getByText('Max Level') as HTMLButtonElement).disabled).toBe(true);
+    expect(within(capped).getByText('Max Level')).toBeTruthy();
+    // the name is the card's one control
+    expect(within(capped).getAllByRole('button')).toHaveLength(1);
   });
 
   it('renders from the stores when the first load fails', async () => {
@@ -201,9 +206,7 @@ describe('upgrade order', () => {
     );
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(useResourceStore.getState().resources.gold).toBe(0);
-    expect(
-      within(screen.getByRole('button', { name: 'Castle' })).getByText('Upgrading'),
-    ).toBeTruthy();
+    expect(within(cardOf('Castle')).getByText('Upgrading')).toBeTruthy();
   });
 
   it.each([

@@ -10,12 +10,8 @@ import { BuildNewCard } from './BuildNewCard';
 import { ConstructBuildingDialog } from './ConstructBuildingDialog';
 import { KingdomBanner } from './KingdomBanner';
 import { MessageBox } from '../../shared/MessageBox';
-import {
-  freeSlots,
-  orderFailureText,
-  type BuildingType,
-  type KingdomBuilding,
-} from './kingdomModel';
+import { failureText } from '../../shared/failureText';
+import { freeSlots, type BuildingType, type KingdomBuilding } from './kingdomModel';
 import { refreshKingdom } from './refreshKingdom';
 import { useUpgradePoll } from './useUpgradePoll';
 import './kingdom.css';
@@ -64,7 +60,7 @@ export function KingdomScreen() {
       setDetailsOpen(false);
     } catch (error) {
       console.error('Failed to upgrade building:', error);
-      setMessage(orderFailureText(error, 'Failed to upgrade building'));
+      setMessage(failureText(error, 'Failed to upgrade building'));
     } finally {
       upgradeInFlight.current = false;
       setUpgrading(false);
@@ -81,7 +77,7 @@ export function KingdomScreen() {
       setConstructOpen(false);
     } catch (error) {
       console.error('Failed to build:', error);
-      setMessage(orderFailureText(error, 'Failed to build'));
+      setMessage(failureText(error, 'Failed to build'));
     } finally {
       constructInFlight.current = false;
       setConstructing(false);

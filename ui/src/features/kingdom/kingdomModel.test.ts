@@ -5,7 +5,6 @@ import {
   formatBuildTime,
   freeSlots,
   minutesAndSeconds,
-  orderFailureText,
   type CheckedCost,
 } from './kingdomModel';
 import { mapBuilding } from '../../state/kingdomRecord';
@@ -69,30 +68,5 @@ describe('durations', () => {
   it('upgrade times always read in minutes and seconds', () => {
     expect(minutesAndSeconds(45)).toBe('0m 45s');
     expect(minutesAndSeconds(5400)).toBe('90m 0s');
-  });
-});
-
-describe('orderFailureText', () => {
-  it.each<[string, unknown, string]>([
-    [
-      "the server's error text",
-      new Error('HTTP 400 Bad Request: {"error":"Upgrade the Castle first."}'),
-      'Upgrade the Castle first.',
-    ],
-    ['a message that is no HTTP failure, whole', new Error('Request failed'), 'Request failed'],
-    [
-      'a body that is not JSON, whole',
-      new Error('HTTP 502 Bad Gateway: <html>'),
-      'HTTP 502 Bad Gateway: <html>',
-    ],
-    [
-      'a JSON body without an error text, whole',
-      new Error('HTTP 500: {"detail":1}'),
-      'HTTP 500: {"detail":1}',
-    ],
-    ['an empty message: the fallback', new Error(''), 'Failed to build'],
-    ['no error object: the fallback', 'boom', 'Failed to build'],
-  ])('%s', (_name, error, text) => {
-    expect(orderFailureText(error, 'Failed to build')).toBe(text);
   });
 });

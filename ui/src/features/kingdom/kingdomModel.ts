@@ -61,25 +61,3 @@ export function minutesAndSeconds(seconds: number): string {
 export function formatBuildTime(seconds: number): string {
   return seconds >= 60 ? minutesAndSeconds(seconds) : `${seconds}s`;
 }
-
-/**
- * What the message box says about a refused order. A refused call's message
- * reads "HTTP {status} {reason}: {body}"; when the body is the server's
- * {"error": text}, that text is what the player is told. Any other message is
- * shown whole, and an empty one gives way to the fallback.
- */
-export function orderFailureText(error: unknown, fallback: string): string {
-  const message = error instanceof Error ? error.message : '';
-  if (!message) return fallback;
-  const body = /^HTTP \d{3}[^:]*: ([\s\S]*)$/.exec(message)?.[1];
-  if (body) {
-    try {
-      const parsed: unknown = JSON.parse(body);
-      const text = (parsed as { error?: unknown } | null)?.error;
-      if (typeof text === 'string' && text.trim()) return text;
-    } catch {
-      // not JSON: the whole message is shown
-    }
-  }
-  return message;
-}

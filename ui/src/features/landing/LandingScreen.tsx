@@ -1,5 +1,6 @@
 import { Castle, Globe, Swords, Users, type LucideIcon } from 'lucide-react';
 import { Link } from 'react-router';
+import { ContinueAs } from '../../shared/ContinueAs';
 
 const features: { icon: LucideIcon; title: string; text: string }[] = [
   {
@@ -24,19 +25,20 @@ const features: { icon: LucideIcon; title: string; text: string }[] = [
 export function LandingScreen() {
   return (
     <div className="bg-game-gradient relative flex min-h-full flex-col overflow-hidden">
+      {/* Two glows drawn as radial gradients: soft at every edge, and cheap to fade. */}
       <div
         aria-hidden
-        className="animate-slow-pulse bg-primary/20 pointer-events-none absolute -top-32 -left-32 size-[28rem] rounded-full blur-3xl"
+        className="animate-slow-pulse pointer-events-none absolute -top-48 -left-48 size-[40rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--primary)/0.28),transparent)]"
       />
       <div
         aria-hidden
-        className="animate-slow-pulse bg-accent/15 pointer-events-none absolute -right-40 -bottom-40 size-[32rem] rounded-full blur-3xl [animation-delay:3s]"
+        className="animate-slow-pulse pointer-events-none absolute -right-56 -bottom-56 size-[44rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--accent)/0.22),transparent)] [animation-delay:3s]"
       />
       <main className="relative z-10 mx-auto flex w-full max-w-5xl flex-1 flex-col items-center justify-center px-6 py-12 text-center">
         <div className="border-primary/40 bg-card/60 shadow-primary/20 mb-6 rounded-2xl border p-4 shadow-lg">
           <Castle className="text-primary size-14" aria-hidden />
         </div>
-        <h1 className="from-primary to-accent bg-gradient-to-r bg-clip-text text-6xl font-extrabold tracking-tight text-transparent">
+        <h1 className="from-primary to-accent bg-gradient-to-r bg-clip-text pb-1 text-6xl font-bold tracking-wide text-transparent">
           Kelvaro
         </h1>
         <p className="text-foreground mt-4 text-2xl font-semibold">
@@ -47,6 +49,7 @@ export function LandingScreen() {
           strategy game.
         </p>
         <div className="mt-8 flex flex-wrap justify-center gap-4">
+          <ContinueAs className="px-8 py-3 text-lg" />
           <Link
             to="/register"
             className="bg-primary text-primary-foreground hover:bg-primary/90 rounded-lg px-8 py-3 text-lg font-semibold shadow-lg transition-colors"
@@ -62,10 +65,7 @@ export function LandingScreen() {
         </div>
         <ul className="mt-14 grid w-full grid-cols-2 gap-4 lg:grid-cols-4">
           {features.map(({ icon: Icon, title, text }) => (
-            <li
-              key={title}
-              className="border-border bg-card/60 rounded-xl border p-5 text-left backdrop-blur"
-            >
+            <li key={title} className="border-border bg-card/80 rounded-xl border p-5 text-left">
               <Icon className="text-primary mb-3 size-8" aria-hidden />
               <h2 className="font-semibold">{title}</h2>
               <p className="text-muted-foreground mt-1 text-sm">{text}</p>

@@ -17,7 +17,7 @@ export function LegalPage({
   const navigate = useNavigate();
   return (
     <div className="bg-game-gradient min-h-full">
-      <div className="mx-auto max-w-3xl px-6 py-10">
+      <main className="mx-auto max-w-3xl px-6 py-10">
         <button
           type="button"
           onClick={() => navigate(-1)}
@@ -40,7 +40,7 @@ export function LegalPage({
             </section>
           ))}
         </article>
-      </div>
+      </main>
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import { CheckCircle2, Download, Loader2, RefreshCw, X, Zap } from 'lucide-react';
+import { createPortal } from 'react-dom';
 import { formatBytes } from './formatBytes';
 import type { UpdaterBridge } from '../../host/updater';
 import { useUpdateNotice } from './useUpdateNotice';
@@ -16,8 +17,15 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
         type="button"
         onClick={notice.show}
         disabled={installing}
-        className={`${BUTTON} animate-pulse bg-emerald-600 text-white shadow shadow-emerald-900/50 hover:bg-emerald-500 disabled:opacity-70`}
+        className={`${BUTTON} bg-success text-success-foreground hover:bg-success/90 relative shrink-0 whitespace-nowrap disabled:opacity-70`}
       >
+        {/* The gentle pulse is a ring around the button, so the label keeps its contrast. */}
+        {!installing && (
+          <span
+            aria-hidden
+            className="animate-soft-ring-few ring-success pointer-events-none absolute -inset-1 rounded-xl ring-2"
+          />
+        )}
         {installing ? (
           <Loader2 className="size-4 animate-spin" aria-hidden />
         ) : (
@@ -30,20 +38,23 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
 
   if (open && info) {
     const percent = Math.round(progress?.percentage ?? 0);
-    return (
+    // Drawn into the document body: inside the top bar its backdrop filter
+    // would make the bar the card's containing block, and the card would hang
+    // above the window instead of sitting at its bottom right.
+    return createPortal(
       <section
         role="dialog"
         aria-label={ready ? 'Update Ready!' : 'Update Available'}
-        className={`animate-in slide-in-from-bottom fixed right-4 bottom-4 z-50 w-96 rounded-xl border p-4 shadow-2xl ${
+        className={`animate-slide-up bg-card fixed right-4 bottom-4 z-50 w-96 max-w-[calc(100vw-2rem)] rounded-xl border bg-gradient-to-br p-4 shadow-2xl shadow-black/50 ${
           ready
-            ? 'border-emerald-500/60 bg-emerald-950/95'
-            : 'border-primary/60 from-primary/25 to-accent/25 bg-card bg-gradient-to-br'
+            ? 'border-success/60 from-success/20 to-success/5'
+            : 'border-primary/60 from-primary/20 to-accent/10'
         }`}
       >
         <div className="flex items-start gap-3">
           <div
             className={`flex size-10 shrink-0 items-center justify-center rounded-full ${
-              ready ? 'bg-emerald-500/25 text-emerald-400' : 'bg-primary/25 text-primary'
+              ready ? 'bg-success/20 text-success' : 'bg-primary/20 text-primary'
             }`}
           >
             {ready ? (
@@ -78,7 +89,7 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
             </div>
             <div className="bg-secondary h-1.5 overflow-hidden rounded-full">
               <div
-                className="h-full animate-pulse rounded-full bg-gradient-to-r from-blue-500 to-cyan-400 transition-all"
+                className="h-full animate-pulse rounded-full bg-gradient-to-r from-blue-500 to-cyan-400 transition-[width]"
                 style={{ width: `${Math.min(100, Math.max(0, percent))}%` }}
               />
             </div>
@@ -95,7 +106,7 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
                 type="button"
                 onClick={() => void notice.install()}
                 disabled={installing}
-                className={`${BUTTON} flex-1 justify-center bg-emerald-600 text-white hover:bg-emerald-500 disabled:opacity-70`}
+                className={`${BUTTON} bg-success text-success-foreground hover:bg-success/90 flex-1 justify-center disabled:opacity-70`}
               >
                 {installing ? (
                   <Loader2 className="size-4 animate-spin" aria-hidden />
@@ -138,7 +149,8 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
             </>
           )}
         </div>
-      </section>
+      </section>,
+      document.body,
     );
   }
 
@@ -147,7 +159,7 @@ export function UpdateNotice({ host }: { host?: UpdaterBridge }) {
       type="button"
       onClick={() => void notice.check()}
       title="Check Update"
-      className={`${BUTTON} text-muted-foreground hover:bg-secondary hover:text-foreground font-medium`}
+      className={`${BUTTON} text-muted-foreground hover:bg-secondary hover:text-foreground shrink-0 font-medium whitespace-nowrap`}
     >
       <RefreshCw className="size-4" aria-hidden />
       {/* The top bar is crowded below 1536 px: the icon alone then, the name kept for readers. */}

@@ -88,7 +88,7 @@ function EnemyDetails({
             {capitalise(mob.behavior)} • Level {mob.level}
           </p>
           {mob.behavior === 'aggressive' && (
-            <span className="rounded bg-red-500/20 px-1.5 py-0.5 text-xs text-red-400">
+            <span className="rounded bg-red-500/20 px-1.5 py-0.5 text-xs text-red-300">
               Will attack!
             </span>
           )}

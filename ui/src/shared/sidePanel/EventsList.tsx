@@ -14,7 +14,7 @@ export function EventsList() {
             <Icon aria-hidden className={`size-4 ${urgent ? 'text-red-500' : 'text-primary'}`} />
             <span className="flex-1 text-sm font-semibold">{name}</span>
             {urgent && (
-              <span className="rounded bg-red-500/20 px-1.5 py-0.5 text-[10px] font-bold text-red-400">
+              <span className="rounded bg-red-500/20 px-1.5 py-0.5 text-[10px] font-bold text-red-300">
                 URGENT
               </span>
             )}

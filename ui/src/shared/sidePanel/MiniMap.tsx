@@ -89,9 +89,9 @@ export function MiniMap() {
     );
   }
   return (
+    // Named by its "Open Map" caption; the coordinates and the legend are pictures of the map.
     <button
       type="button"
-      aria-label="Open Map"
       onClick={() => navigate('/map')}
       className="group relative block aspect-square w-full overflow-hidden rounded-lg border border-black/40"
     >
@@ -102,15 +102,23 @@ export function MiniMap() {
         className="block size-full"
         style={{ imageRendering: 'pixelated' }}
       />
+      {/* It pulses a few times wherever the player stands, then rests: an idle page costs nothing. */}
       <span
+        key={`${player.x},${player.y}`}
         data-testid="mini-map-marker"
-        className="absolute size-3 -translate-x-1/2 -translate-y-1/2 animate-pulse rounded-full border-2 border-white bg-blue-500 shadow"
+        className="animate-pulse-few absolute size-3 -translate-x-1/2 -translate-y-1/2 rounded-full border-2 border-white bg-blue-500 shadow"
         style={{ left: `${(player.x / WORLD) * 100}%`, top: `${(player.y / WORLD) * 100}%` }}
       />
-      <span className="absolute bottom-1 left-1 rounded bg-black/60 px-1.5 py-0.5 text-[10px] text-white tabular-nums">
+      <span
+        aria-hidden
+        className="absolute bottom-1 left-1 rounded bg-black/60 px-1.5 py-0.5 text-[10px] text-white tabular-nums"
+      >
         {player.x} | {player.y}
       </span>
-      <span className="absolute top-1 right-1 flex flex-col gap-0.5 rounded bg-black/60 px-1.5 py-1 text-[10px] text-white">
+      <span
+        aria-hidden
+        className="absolute top-1 right-1 flex flex-col gap-0.5 rounded bg-black/60 px-1.5 py-1 text-[10px] text-white"
+      >
         <span className="flex items-center gap-1">
           <span className="size-2 rounded-full bg-blue-500" /> You
         </span>
