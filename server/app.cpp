@@ -7,11 +7,13 @@
 
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
+#include "game/combat_api.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/mobs.hpp"
 #include "game/units.hpp"
 #include "game/updates.hpp"
+#include "game/world_boss.hpp"
 #include "log.hpp"
 
 namespace kelvaro {
@@ -51,12 +53,15 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
       hash_pool_(config.hash_threads, kMaxWaitingHashes) {
     game::prepare_auth();
     game::seed_mobs(*db_);
+    game::seed_world_bosses(*db_);
     game::add_auth_routes(router_);
     game::add_archetype_routes(router_);
     game::add_kingdom_routes(router_);
     game::add_exp_routes(router_);
     game::add_mob_routes(router_);
     game::add_unit_routes(router_);
+    game::add_combat_routes(router_);
+    game::add_world_boss_routes(router_);
     game::add_update_routes(router_);
 }
 
