@@ -7,6 +7,7 @@
 
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
+#include "game/combat_api.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/mobs.hpp"
@@ -14,6 +15,7 @@
 #include "game/skills.hpp"
 #include "game/units.hpp"
 #include "game/updates.hpp"
+#include "game/world_boss.hpp"
 #include "log.hpp"
 
 namespace kelvaro {
@@ -53,6 +55,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
       hash_pool_(config.hash_threads, kMaxWaitingHashes) {
     game::prepare_auth();
     game::seed_mobs(*db_);
+    game::seed_world_bosses(*db_);
     game::add_auth_routes(router_);
     game::add_archetype_routes(router_);
     game::add_kingdom_routes(router_);
@@ -61,6 +64,8 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_unit_routes(router_);
     game::add_quest_routes(router_);
     game::add_skill_routes(router_);
+    game::add_combat_routes(router_);
+    game::add_world_boss_routes(router_);
     game::add_update_routes(router_);
 }
 

@@ -139,4 +139,55 @@ const std::vector<const char*>& skill_categories();
 const std::vector<SkillDef>& skills();
 const SkillDef* find_skill(const std::string& id);
 
+// A kind of soldier the barracks train: what one soldier costs and its combat values.
+struct UnitKind {
+    const char* type;
+    int gold;
+    int food;
+    int hp;
+    int attack;
+    int defense;
+    int speed;
+};
+
+// knight, archer, mage, healer. A type not listed here trains with the knight's row.
+const std::vector<UnitKind>& unit_kinds();
+const UnitKind& unit_kind_or_knight(const std::string& type);
+
+// A battle formation and the percent it adds to the army's attack, defense and speed.
+struct Formation {
+    const char* id;
+    int attack_pct;
+    int defense_pct;
+    int speed_pct;
+};
+
+const std::vector<Formation>& formations();
+const Formation* find_formation(const std::string& id);
+
+// Foes of the arena's battles; their values grow with the strength of the deployed army.
+struct EnemyKind {
+    const char* name;
+    int hp_share;      // percent of the army's damage per round this foe can take, ×10
+    int attack_share;  // percent of the army's largest group health it strikes for
+    int speed;
+};
+
+const std::vector<EnemyKind>& enemy_kinds();
+// Names of battle sites, picked by the battle's number.
+const std::vector<const char*>& battle_sites();
+
+// The shared bosses of the world, in place from the first start.
+struct WorldBossKind {
+    const char* name;
+    int level;
+    int hp;
+    int attack;
+    int defense;
+    int reward_pool;      // gold shared out among the hunters when it falls
+    int respawn_seconds;  // game seconds until it returns after falling
+};
+
+const std::vector<WorldBossKind>& world_boss_kinds();
+
 }  // namespace kelvaro::content

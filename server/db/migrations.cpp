@@ -125,6 +125,46 @@ CREATE TABLE player_skills (
     PRIMARY KEY (user_id, skill_id)
 );
 )sql"},
+    // The arena: injured units recover at a stored time; battles keep both sides as
+    // JSON; world bosses remember each hunter's damage for the current life of the boss.
+    {4, R"sql(
+ALTER TABLE units ADD COLUMN recovers_ms INTEGER;
+CREATE TABLE combat_instances (
+    id            INTEGER PRIMARY KEY,
+    user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name          TEXT NOT NULL,
+    type          TEXT NOT NULL,
+    formation     TEXT NOT NULL,
+    round         INTEGER NOT NULL,
+    status        TEXT NOT NULL,
+    special_used  INTEGER NOT NULL DEFAULT 0,
+    player_units  TEXT NOT NULL,
+    enemy_units   TEXT NOT NULL,
+    rewards       TEXT NOT NULL,
+    created_ms    INTEGER NOT NULL
+);
+CREATE INDEX combat_instances_user ON combat_instances(user_id);
+CREATE TABLE world_bosses (
+    id               INTEGER PRIMARY KEY,
+    name             TEXT NOT NULL,
+    level            INTEGER NOT NULL,
+    hp               INTEGER NOT NULL,
+    max_hp           INTEGER NOT NULL,
+    attack           INTEGER NOT NULL,
+    defense          INTEGER NOT NULL,
+    reward_pool      INTEGER NOT NULL,
+    respawn_seconds  INTEGER NOT NULL,
+    generation       INTEGER NOT NULL DEFAULT 1,
+    respawn_ms       INTEGER
+);
+CREATE TABLE boss_hits (
+    boss_id     INTEGER NOT NULL REFERENCES world_bosses(id) ON DELETE CASCADE,
+    generation  INTEGER NOT NULL,
+    user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    damage      INTEGER NOT NULL,
+    PRIMARY KEY (boss_id, generation, user_id)
+);
+)sql"},
 };
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "game/units.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/kingdom_api.hpp"
+#include "game/kingdom_store.hpp"
+#include "game/progress.hpp"
 #include "game/skills.hpp"
+#include "json_body.hpp"
 
 namespace kelvaro::game {
 
@@ -28,6 +33,7 @@ constexpr UnitTemplate kStartingUnits[] = {
 Response do_units(const Request& req, const Params&, Context& ctx) {
     std::lock_guard<std::mutex> lock(ctx.db.mutex());
     std::int64_t uid = require_user(req, ctx);
+    recover_units(ctx, uid);
     auto st = ctx.db.prepare(
         "SELECT id, type, name, level, count, hp, max_hp, attack, defense, speed, status "
         "FROM units WHERE user_id = ? ORDER BY id");
@@ -50,7 +56,90 @@ Response do_units(const Request& req, const Params&, Context& ctx) {
     return json_response(200, json{{"data", list}, {"units", list}});
 }
 
+bool is_unit_type(const std::string& type) {
+    if (type.empty() || type.size() > 24) {
+        return false;
+    }
+    return std::all_of(type.begin(), type.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool is_unit_name(const std::string& name) {
+    if (name.empty() || name.size() > 40 || name.find_first_not_of(' ') == std::string::npos) {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+int units_of_type(db::Database& db, std::int64_t uid, const std::string& type) {
+    auto st = db.prepare("SELECT COUNT(*) FROM units WHERE user_id = ? AND type = ?");
+    st.bind(1, uid).bind(2, type);
+    return st.step() ? static_cast<int>(st.col_int(0)) : 0;
+}
+
+// One soldier of `type`, paid in gold and food from the treasury.
+Response do_train(const Request& req, const Params&, Context& ctx) {
+    json body = parse_object(req.body);
+    std::string type = require_string(body, "type");
+    if (!is_unit_type(type)) {
+        throw ApiError(400, "Field 'type' must be a unit type: 1-24 lower-case letters");
+    }
+    auto name = optional_string(body, "name");
+    if (name && !is_unit_name(*name)) {
+        throw ApiError(400, "Field 'name' must be 1-40 characters without control characters");
+    }
+    const auto& kind = content::unit_kind_or_knight(type);
+
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    std::int64_t uid = require_user(req, ctx);
+    db::Transaction tx(ctx.db);
+    KingdomState k = settle_kingdom(ctx, uid);
+    std::string missing;
+    auto check = [&](std::int64_t need, std::int64_t have, const char* label) {
+        if (have < need) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(need - have) + " " + label;
+        }
+    };
+    check(kind.gold, k.stock[content::kGold], "Kelvaro Coins");
+    check(kind.food, k.stock[content::kFood], "Food");
+    if (!missing.empty()) {
+        throw ApiError(400, "Not enough resources: missing " + missing);
+    }
+    k.stock[content::kGold] -= kind.gold;
+    k.stock[content::kFood] -= kind.food;
+    save_kingdom(ctx.db, k);
+    if (!name) {
+        std::string title = type;
+        title[0] = static_cast<char>(title[0] - 'a' + 'A');
+        name = title + " " + std::to_string(units_of_type(ctx.db, uid, type) + 1);
+    }
+    auto st = ctx.db.prepare(
+        "INSERT INTO units(user_id, type, name, level, count, hp, max_hp, attack, defense, "
+        "speed, status) VALUES (?,?,?,1,1,?,?,?,?,?,'idle')");
+    st.bind(1, uid).bind(2, type).bind(3, *name).bind(4, kind.hp).bind(5, kind.hp);
+    st.bind(6, kind.attack).bind(7, kind.defense).bind(8, kind.speed);
+    st.run();
+    std::int64_t id = ctx.db.last_insert_id();
+    report_progress(ctx.db, uid, QuestEvent::UnitsTrained, 1, type);
+    tx.commit();
+    return json_response(201, json{{"success", true},
+                                   {"data",
+                                    {{"id", std::to_string(id)},
+                                     {"type", type},
+                                     {"name", *name},
+                                     {"cost", {{"gold", kind.gold}, {"food", kind.food}}}}}});
+}
+
 }  // namespace
+
+void recover_units(Context& ctx, std::int64_t user_id) {
+    auto st = ctx.db.prepare(
+        "UPDATE units SET status = 'idle', hp = max_hp, recovers_ms = NULL "
+        "WHERE user_id = ? AND status = 'injured' AND recovers_ms <= ?");
+    st.bind(1, user_id).bind(2, ctx.now_ms()).run();
+}
 
 void give_starting_units(db::Database& db, std::int64_t user_id) {
     for (const auto& u : kStartingUnits) {
@@ -79,6 +168,7 @@ int army_power(db::Database& db, std::int64_t user_id) {
 
 void add_unit_routes(Router& router) {
     router.add("GET", "/api/combat/units", do_units);
+    router.add("POST", "/api/combat/units/train", do_train);
 }
 
 }  // namespace kelvaro::game

@@ -18,6 +18,13 @@ void give_starting_units(db::Database& db, std::int64_t user_id);
 // defense raised by the player's warrior skills.
 int army_power(db::Database& db, std::int64_t user_id);
 
+// Injured units whose recovery time has passed return to "idle" with full health.
+// Call with the database lock held.
+void recover_units(Context& ctx, std::int64_t user_id);
+
+// Game seconds an injured unit needs before it can fight again.
+constexpr int kRecoverySeconds = 300;
+
 void add_unit_routes(Router& router);
 
 }  // namespace kelvaro::game

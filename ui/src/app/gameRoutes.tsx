@@ -16,6 +16,9 @@ const dashboard = lazyPage(() =>
 const kingdom = lazyPage(() =>
   import('../features/kingdom/KingdomScreen').then((m) => m.KingdomScreen),
 );
+const combat = lazyPage(() =>
+  import('../features/combat/CombatScreen').then((m) => m.CombatScreen),
+);
 const worldMap = lazyPage(() =>
   import('../features/worldMap/WorldMapScreen').then((m) => m.WorldMapScreen),
 );
@@ -30,6 +33,7 @@ const skills = lazyPage(() =>
 const preloads: Record<string, () => void> = {
   '/game': dashboard.preload,
   '/kingdom': kingdom.preload,
+  '/combat': combat.preload,
   '/map': worldMap.preload,
   '/quests': quests.preload,
   '/skills': skills.preload,
@@ -44,7 +48,7 @@ export function preloadGamePage(path: string): void {
 export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/game', element: <dashboard.Page /> },
   { path: '/kingdom', element: <kingdom.Page /> },
-  { path: '/combat', element: <PlaceholderPage title="Combat" /> },
+  { path: '/combat', element: <combat.Page /> },
   { path: '/market', element: <PlaceholderPage title="Market" /> },
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
   { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },

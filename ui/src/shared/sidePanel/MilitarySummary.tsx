@@ -1,8 +1,7 @@
 import { Flag, Swords, Target, Users, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { fetchCombatUnits, listMember } from '../../state/combatAnswers';
 import { groupTitle, groupUnits, type UnitGroup } from './military';
 
 const UNIT_ICONS: Record<string, { icon: LucideIcon; colour: string }> = {
@@ -22,9 +21,8 @@ export function MilitarySummary() {
 
   useEffect(() => {
     let alive = true;
-    apiClient
-      .get<{ units?: unknown }>(Endpoints.combat.units)
-      .then((answer) => alive && setGroups(groupUnits(answer?.units)))
+    fetchCombatUnits()
+      .then((answer) => alive && setGroups(groupUnits(listMember(answer, 'units'))))
       .catch((error: unknown) => {
         console.error('Failed to load units', error);
         if (alive) setGroups([]);

@@ -1,0 +1,217 @@
+import { useCallback, useEffect, useState } from 'react';
+import { apiClient } from '../../host/apiClient';
+import { Endpoints } from '../../host/endpoints';
+import {
+  fetchCombatInstances,
+  fetchCombatUnits,
+  fetchWorldBosses,
+  listMember,
+} from '../../state/combatAnswers';
+import { loadResources } from '../../state/kingdomAnswer';
+import {
+  recordsOf,
+  trainingCost,
+  trainingNames,
+  type CombatAction,
+  type CombatInstance,
+  type CombatUnit,
+  type WorldBoss,
+} from './combatModel';
+import { failureText } from '../../shared/failureText';
+
+export const MESSAGE_CLEAR_MS = 3000;
+
+// Orders change the treasury (training pays, a victory pays out); the top bar
+// is told at once rather than at its next timed reload.
+function refreshTopBar(): void {
+  loadResources().catch((error: unknown) => console.error('Failed to fetch resources:', error));
+}
+
+/** The arena page's lists, choices, flags and messages, and the player's orders. */
+export function useCombatArena() {
+  const [units, setUnits] = useState<CombatUnit[]>([]);
+  const [instances, setInstances] = useState<CombatInstance[]>([]);
+  const [bosses, setBosses] = useState<WorldBoss[]>([]);
+  const [loadingUnits, setLoadingUnits] = useState(true);
+  const [loadingInstances, setLoadingInstances] = useState(true);
+  const [loadingBosses, setLoadingBosses] = useState(true);
+  const [formation, setFormation] = useState('balanced');
+  const [chosen, setChosen] = useState<string[]>([]);
+  const [selected, setSelected] = useState<CombatInstance | null>(null);
+  const [trainType, setTrainType] = useState('knight');
+  const [quantity, setQuantity] = useState(1);
+  const [training, setTraining] = useState(false);
+  const [deploying, setDeploying] = useState(false);
+  const [acting, setActing] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [success, setSuccess] = useState<string | null>(null);
+
+  // Either message set: both clear 3 s after the last change.
+  useEffect(() => {
+    if (!error && !success) return;
+    const timer = setTimeout(() => {
+      setError(null);
+      setSuccess(null);
+    }, MESSAGE_CLEAR_MS);
+    return () => clearTimeout(timer);
+  }, [error, success]);
+
+  // Each loader sets its list and clears its loading flag; the caller sets the flag.
+  const loadUnits = useCallback(
+    () =>
+      fetchCombatUnits({ fresh: true })
+        .then((answer) => setUnits(recordsOf<CombatUnit>(listMember(answer, 'data'))))
+        .catch((failure: unknown) => {
+          console.error('Failed to load units:', failure);
+          setError('Failed to load units');
+        })
+        .finally(() => setLoadingUnits(false)),
+    [],
+  );
+  const loadInstances = useCallback(
+    () =>
+      fetchCombatInstances({ fresh: true })
+        .then((answer) => setInstances(recordsOf<CombatInstance>(listMember(answer, 'data'))))
+        .catch((failure: unknown) => console.error('Failed to load instances:', failure))
+        .finally(() => setLoadingInstances(false)),
+    [],
+  );
+  const loadBosses = useCallback(
+    () =>
+      fetchWorldBosses({ fresh: true })
+        .then((answer) => setBosses(recordsOf<WorldBoss>(listMember(answer, 'data'))))
+        .catch((failure: unknown) => console.error('Failed to load world bosses:', failure))
+        .finally(() => setLoadingBosses(false)),
+    [],
+  );
+
+  const reloadUnits = () => {
+    setLoadingUnits(true);
+    void loadUnits();
+  };
+  const reloadInstances = () => {
+    setLoadingInstances(true);
+    void loadInstances();
+  };
+  const reloadBosses = () => {
+    setLoadingBosses(true);
+    void loadBosses();
+  };
+  const refresh = () => {
+    reloadUnits();
+    reloadInstances();
+    reloadBosses();
+  };
+
+  // The flags start set for the first load.
+  useEffect(() => {
+    void loadUnits();
+    void loadInstances();
+    void loadBosses();
+  }, [loadUnits, loadInstances, loadBosses]);
+
+  const train = async () => {
+    setTraining(true);
+    setError(null);
+    const names = trainingNames(units, trainType, quantity);
+    try {
+      await Promise.all(
+        names.map((name) => apiClient.post(Endpoints.combat.train, { type: trainType, name })),
+      );
+      setSuccess(`Successfully trained ${quantity} ${trainType}(s)`);
+      reloadUnits();
+      setQuantity(1);
+    } catch (failure) {
+      setError(failureText(failure, 'Failed to train units'));
+    } finally {
+      setTraining(false);
+      refreshTopBar();
+    }
+  };
+
+  const toggleUnit = (id: string) =>
+    setChosen((ids) => (ids.includes(id) ? ids.filter((i) => i !== id) : [...ids, id]));
+
+  const deploy = async () => {
+    setDeploying(true);
+    setError(null);
+    try {
+      await apiClient.post(Endpoints.combat.deploy, { unitIds: chosen, formation });
+      setSuccess('Units deployed successfully');
+      setChosen([]);
+      reloadInstances();
+    } catch (failure) {
+      setError(failureText(failure, 'Failed to deploy units'));
+    } finally {
+      setDeploying(false);
+    }
+  };
+
+  const act = async (action: CombatAction) => {
+    if (!selected) return;
+    setActing(true);
+    setError(null);
+    try {
+      const answer = await apiClient.post<{ data?: CombatInstance }>(
+        Endpoints.combat.action(selected.id),
+        { action },
+      );
+      setSuccess(`Action executed: ${action}`);
+      reloadInstances();
+      if (answer?.data) {
+        setSelected(answer.data);
+        if (answer.data.status === 'completed') refreshTopBar();
+      }
+    } catch (failure) {
+      setError(failureText(failure, 'Failed to execute action'));
+    } finally {
+      setActing(false);
+    }
+  };
+
+  const attackBoss = async (bossId: string) => {
+    setActing(true);
+    setError(null);
+    try {
+      await apiClient.post(Endpoints.combat.attackBoss, { bossId });
+      setSuccess('Attack executed!');
+      reloadBosses();
+    } catch (failure) {
+      setError(failureText(failure, 'Failed to attack boss'));
+    } finally {
+      setActing(false);
+    }
+  };
+
+  return {
+    units,
+    instances,
+    bosses,
+    loadingUnits,
+    loadingInstances,
+    loadingBosses,
+    formation,
+    setFormation,
+    chosen,
+    toggleUnit,
+    selected,
+    select: (instance: CombatInstance) => setSelected({ ...instance }),
+    trainType,
+    setTrainType,
+    quantity,
+    setQuantity,
+    cost: trainingCost(trainType, quantity),
+    training,
+    deploying,
+    acting,
+    error,
+    success,
+    refresh,
+    train,
+    deploy,
+    act,
+    attackBoss,
+  };
+}
+
+export type CombatArena = ReturnType<typeof useCombatArena>;
