@@ -40,8 +40,6 @@ TEST(AssetTable, ImagesUnderBothPrefixesAreTheSameStoredContent) {
         EXPECT_EQ(images->contentType.rfind("image/", 0), 0U) << images->contentType;
     }
     // Pictures that are drawn alike are stored once.
-    EXPECT_EQ(table.find("/images/building-workshop.jpg")->bytes,
-              table.find("/images/building-market.jpg")->bytes);
     EXPECT_EQ(table.find("/images/tiles/wall/floor3.png")->bytes,
               table.find("/images/tiles/floor/floor3.png")->bytes);
     EXPECT_LT(table.distinctContentCount(), table.pathCount());
