@@ -9,6 +9,8 @@ export interface ProgressBarProps {
   /** Fill class for the "custom" variant. */
   customColor?: string;
   label?: string;
+  /** What assistive technology calls the bar when it has no visible label. */
+  name?: string;
   showValue?: boolean;
   className?: string;
 }
@@ -50,6 +52,7 @@ export function ProgressBar({
   variant = 'progress',
   customColor,
   label,
+  name,
   showValue = true,
   className = '',
 }: ProgressBarProps) {
@@ -71,7 +74,7 @@ export function ProgressBar({
         aria-valuemin={0}
         aria-valuemax={max}
         aria-valuenow={value}
-        aria-label={label}
+        aria-label={label ?? name}
         className={`bg-secondary w-full overflow-hidden rounded-full ${heights[size]}`}
       >
         <div

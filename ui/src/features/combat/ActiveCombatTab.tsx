@@ -8,7 +8,7 @@ import { UnitSign } from './UnitSign';
 
 const STATUS_BADGES: Record<string, string> = {
   active: 'bg-info/20 text-info',
-  completed: 'bg-success/20 text-success',
+  completed: 'bg-success/20 text-green-300',
   failed: 'bg-destructive/20 text-destructive',
 };
 
@@ -31,6 +31,7 @@ function Entry({ entry, sign }: { entry: BattleEntry; sign: React.ReactNode }) {
       </div>
       <ProgressBar
         value={entry.hp}
+        name={`${entry.name} health`}
         max={entry.maxHp}
         variant="health"
         size="sm"

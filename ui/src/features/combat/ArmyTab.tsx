@@ -7,7 +7,7 @@ import { UnitSign } from './UnitSign';
 import { card, primaryButton, Spinner } from './parts';
 
 const STATUS_BADGES: Record<string, string> = {
-  idle: 'bg-success/20 text-success',
+  idle: 'bg-success/20 text-green-300',
   deployed: 'bg-info/20 text-info',
   injured: 'bg-destructive/20 text-destructive',
 };
@@ -116,6 +116,7 @@ export function ArmyTab({ arena }: { arena: CombatArena }) {
                 </div>
                 <ProgressBar
                   value={u.hp}
+                  name={`${u.name} health`}
                   max={u.maxHp}
                   variant="health"
                   size="sm"

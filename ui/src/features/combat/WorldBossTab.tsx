@@ -36,6 +36,7 @@ export function WorldBossTab({ arena }: { arena: CombatArena }) {
           </div>
           <ProgressBar
             value={boss.hp}
+            name={`${boss.name} health`}
             max={boss.maxHp}
             variant="custom"
             customColor="bg-gradient-to-r from-red-600 to-orange-500"

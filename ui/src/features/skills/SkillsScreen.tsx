@@ -301,7 +301,7 @@ function SkillCard({ skill, learnable, busy, onAllocate }: SkillCardProps) {
       aria-label={skill.name}
       className={`flex items-start gap-3 rounded-md border p-3 ${
         learnt ? 'border-accent' : 'border-border'
-      } ${locked ? 'opacity-60' : ''}`}
+      } ${locked ? 'bg-secondary/40 border-dashed' : ''}`}
     >
       <div className="bg-secondary flex size-10 shrink-0 items-center justify-center rounded-md">
         {locked ? (
@@ -329,7 +329,7 @@ function SkillCard({ skill, learnable, busy, onAllocate }: SkillCardProps) {
         </div>
         <p className="text-sm">{effectLine(skill)}</p>
         {skill.prerequisites.length > 0 ? (
-          <p className={`text-xs ${locked ? 'text-red-400' : 'text-green-400'}`}>
+          <p className={`text-xs ${locked ? 'text-red-300' : 'text-green-400'}`}>
             Requires: {skill.prerequisites.join(', ')}
           </p>
         ) : null}
@@ -337,7 +337,7 @@ function SkillCard({ skill, learnable, busy, onAllocate }: SkillCardProps) {
           <p className="text-muted-foreground text-xs">Requires level {skill.requiredLevel}</p>
         ) : null}
         {skill.lockedReason ? (
-          <p className="flex items-center gap-1 text-xs text-red-400">
+          <p className="flex items-center gap-1 text-xs text-red-300">
             <AlertCircle className="size-3" aria-hidden />
             {skill.lockedReason}
           </p>
