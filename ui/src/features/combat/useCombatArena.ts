@@ -139,6 +139,9 @@ export function useCombatArena() {
       await apiClient.post(Endpoints.combat.deploy, { unitIds: chosen, formation });
       setSuccess('Units deployed successfully');
       setChosen([]);
+      // The deployed units are no longer idle: the army and the deploy list
+      // must not offer them again.
+      reloadUnits();
       reloadInstances();
     } catch (failure) {
       setError(failureText(failure, 'Failed to deploy units'));
@@ -161,6 +164,8 @@ export function useCombatArena() {
       if (answer?.data) {
         setSelected(answer.data);
         if (answer.data.status === 'completed') refreshTopBar();
+        // A battle that has ended sends its survivors back to the army.
+        if (answer.data.status !== 'active') reloadUnits();
       }
     } catch (failure) {
       setError(failureText(failure, 'Failed to execute action'));

@@ -12,6 +12,7 @@ import {
   type Quest,
   type QuestTabs,
 } from './questModel';
+import { loadResources } from '../../state/kingdomAnswer';
 
 type Tab = keyof QuestTabs;
 const emptyTabs: QuestTabs = { available: [], active: [], completed: [] };
@@ -100,6 +101,13 @@ export function QuestsScreen() {
         : Endpoints.quests.complete(quest.id);
     try {
       await apiClient.post(path, {});
+      // A claimed reward is gold in the treasury: the top bar shows it now
+      // rather than at its next timed reload.
+      if (from !== 'available') {
+        loadResources().catch((error: unknown) =>
+          console.error('Failed to fetch resources:', error),
+        );
+      }
     } catch (error) {
       const what = from === 'available' ? 'accept' : 'complete';
       console.warn(`API ${what} failed, using local fallback:`, error);
