@@ -2,11 +2,8 @@
 // the check's state. The decisions are plain functions so that their tables
 // can be tested on their own.
 
-import { apiClient, isAuthFailure } from '../host/apiClient';
-import { Endpoints } from '../host/endpoints';
-import { archetypeChosen, fetchAccount } from '../state/accountAnswer';
-
-export { archetypeChosen };
+import { isAuthFailure } from '../host/apiClient';
+import { fetchAccount, fetchArchetypeChosen } from '../state/accountAnswer';
 
 export type GuardKind = 'session' | 'archetype' | 'play';
 
@@ -41,7 +38,7 @@ export async function runSessionCheck(
   }
   let hasArchetype: boolean;
   try {
-    hasArchetype = archetypeChosen(await apiClient.get(Endpoints.archetypes.my));
+    hasArchetype = await fetchArchetypeChosen();
   } catch {
     hasArchetype = false;
   }

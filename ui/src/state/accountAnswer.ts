@@ -20,3 +20,8 @@ export function archetypeChosen(answer: unknown): boolean {
   if (typeof archetype === 'object' && Object.keys(archetype).length === 0) return false;
   return true;
 }
+
+/** Asks "/api/archetypes/my" whether the player has chosen an archetype; throws when the call fails. */
+export async function fetchArchetypeChosen(): Promise<boolean> {
+  return archetypeChosen(await apiClient.get<unknown>(Endpoints.archetypes.my));
+}

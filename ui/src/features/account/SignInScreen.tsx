@@ -3,7 +3,7 @@ import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient, isAuthFailure } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { archetypeChosen } from '../../state/accountAnswer';
+import { fetchArchetypeChosen } from '../../state/accountAnswer';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { ContinueAs } from '../../shared/ContinueAs';
@@ -44,7 +44,7 @@ export function SignInScreen() {
 
       let target = '/select-archetype';
       try {
-        if (archetypeChosen(await apiClient.get(Endpoints.archetypes.my))) target = '/game';
+        if (await fetchArchetypeChosen()) target = '/game';
       } catch (failure) {
         if (isAuthFailure(failure)) {
           setError('Session expired. Please login again.');
