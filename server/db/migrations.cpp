@@ -165,6 +165,22 @@ CREATE TABLE boss_hits (
     PRIMARY KEY (boss_id, generation, user_id)
 );
 )sql"},
+    // Chat: one history for the live channels and the alliances' own chat. Messages of
+    // the "alliance" channel carry their alliance; the others leave it null.
+    {5, R"sql(
+CREATE TABLE chat_messages (
+    id           INTEGER PRIMARY KEY,
+    channel      TEXT NOT NULL,
+    alliance_id  INTEGER,
+    user_id      INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    username     TEXT NOT NULL,
+    sender_name  TEXT NOT NULL,
+    text         TEXT NOT NULL,
+    mentions     TEXT NOT NULL DEFAULT '[]',
+    created_ms   INTEGER NOT NULL
+);
+CREATE INDEX chat_messages_channel ON chat_messages(channel, alliance_id, id);
+)sql"},
 };
 
 }  // namespace

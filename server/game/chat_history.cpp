@@ -1,0 +1,82 @@
+#include "game/chat_history.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "db/database.hpp"
+
+namespace kelvaro::game {
+
+namespace {
+
+std::string mentions_text(const std::vector<std::string>& mentions) {
+    return nlohmann::json(mentions).dump();
+}
+
+std::vector<std::string> parse_mentions(const std::string& text) {
+    std::vector<std::string> names;
+    auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!value.is_array()) {
+        return names;
+    }
+    for (const auto& entry : value) {
+        if (entry.is_string()) {
+            names.push_back(entry.get<std::string>());
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+ChatMessage append_chat_message(db::Database& db, ChatMessage message) {
+    db::Transaction tx(db);
+    auto insert = db.prepare(
+        "INSERT INTO chat_messages (channel, alliance_id, user_id, username, sender_name, text, "
+        "mentions, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, message.channel)
+        .bind(2, message.alliance_id)
+        .bind(3, message.user_id)
+        .bind(4, message.username)
+        .bind(5, message.sender_name)
+        .bind(6, message.text)
+        .bind(7, mentions_text(message.mentions))
+        .bind(8, message.created_ms);
+    insert.run();
+    message.id = db.last_insert_id();
+
+    // "IS" compares NULL with NULL as equal, so one statement serves both kinds of channel.
+    auto trim = db.prepare(
+        "DELETE FROM chat_messages WHERE channel = ?1 AND alliance_id IS ?2 AND id <= "
+        "(SELECT id FROM chat_messages WHERE channel = ?1 AND alliance_id IS ?2 "
+        "ORDER BY id DESC LIMIT 1 OFFSET ?3)");
+    trim.bind(1, message.channel).bind(2, message.alliance_id).bind(3, kChatKeptPerChannel);
+    trim.run();
+    tx.commit();
+    return message;
+}
+
+std::vector<ChatMessage> recent_chat_messages(db::Database& db, std::string_view channel,
+                                              std::optional<std::int64_t> alliance_id, int limit) {
+    auto st = db.prepare(
+        "SELECT id, channel, alliance_id, user_id, username, sender_name, text, mentions, "
+        "created_ms FROM (SELECT * FROM chat_messages WHERE channel = ? AND alliance_id IS ? "
+        "ORDER BY id DESC LIMIT ?) ORDER BY id ASC");
+    st.bind(1, channel).bind(2, alliance_id).bind(3, limit);
+    std::vector<ChatMessage> messages;
+    while (st.step()) {
+        ChatMessage m;
+        m.id = st.col_int(0);
+        m.channel = st.col_text(1);
+        m.alliance_id = st.col_opt_int(2);
+        m.user_id = st.col_int(3);
+        m.username = st.col_text(4);
+        m.sender_name = st.col_text(5);
+        m.text = st.col_text(6);
+        m.mentions = parse_mentions(st.col_text(7));
+        m.created_ms = st.col_int(8);
+        messages.push_back(std::move(m));
+    }
+    return messages;
+}
+
+}  // namespace kelvaro::game
