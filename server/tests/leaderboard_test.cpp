@@ -193,8 +193,8 @@ TEST_F(ServerLeaderboard, RanksPlayersByWhatTheyDidAndCountsTheirCareer) {
     ASSERT_EQ(post(port, "/api/kingdom/buildings", {{"type", "farm"}}, cato).status, 201);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     auto later = board(ada, "?category=power")["entries"];
-    EXPECT_EQ(later[1]["username"], "cato");
-    EXPECT_EQ(later[1]["power"], cato_before + 10);
+    EXPECT_EQ(later[0]["username"], "cato");  // ten more puts cato ahead of bram
+    EXPECT_EQ(later[0]["power"], cato_before + 10);
 
     auto wins = board(cato, "?category=victories");
     EXPECT_EQ(names(wins["entries"]), (std::vector<std::string>{"bram", "ada", "cato"}));

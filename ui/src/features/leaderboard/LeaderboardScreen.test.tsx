@@ -19,12 +19,17 @@ const show = () =>
 const rows = () => screen.getAllByTestId('rank-row');
 const tab = (name: string) => fireEvent.click(screen.getByText(name, { selector: '[role=tab]' }));
 
-it('falls back to the sample: same order under every tab, no badge at VIP 0, #47 only in the own card', async () => {
+const showOffline = () => {
   const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
   const apiLog = vi.spyOn(console, 'error').mockImplementation(() => undefined);
   installFakeHost({ api_request: () => fail('HTTP 502 Bad Gateway') });
   apiClient.setToken('sample');
   show();
+  return { warn, apiLog };
+};
+
+it('falls back to the sample: no badge at VIP 0, #47 only in the own card', async () => {
+  const { warn, apiLog } = showOffline();
   expect(await screen.findByText('Experience Ranking')).toBeTruthy();
   await screen.findAllByTestId('rank-row');
   expect(warn).toHaveBeenCalledWith(
@@ -34,6 +39,16 @@ it('falls back to the sample: same order under every tab, no badge at VIP 0, #47
   expect(apiLog).toHaveBeenCalled();
   expect(screen.getByText('Top 10 players sorted by level')).toBeTruthy();
   expect(screen.getByText(/sample rankings/)).toBeTruthy();
+  const blade = rows()[8] as HTMLElement;
+  expect(within(blade).getByText('BladeDancer')).toBeTruthy();
+  expect(within(blade).queryByText(/VIP/)).toBeNull();
+  expect(screen.getByText('#47')).toBeTruthy();
+  expect(screen.queryByText('47')).toBeNull();
+});
+
+it('keeps the sample order under every tab, only the score changes', async () => {
+  showOffline();
+  await screen.findAllByTestId('rank-row');
   for (const [name, score] of [
     ['Battles', '450 Wins'],
     ['Quests', '89 Quests'],
@@ -45,11 +60,6 @@ it('falls back to the sample: same order under every tab, no badge at VIP 0, #47
     expect(within(rows()[0] as HTMLElement).getByText('DragonSlayer')).toBeTruthy();
     expect(within(rows()[0] as HTMLElement).getByText(score)).toBeTruthy();
   }
-  const blade = rows()[8] as HTMLElement;
-  expect(within(blade).getByText('BladeDancer')).toBeTruthy();
-  expect(within(blade).queryByText(/VIP/)).toBeNull();
-  expect(screen.getByText('#47')).toBeTruthy();
-  expect(screen.queryByText('47')).toBeNull();
 });
 
 it("shows the server's ranking of the chosen tab and the player's own place", async () => {

@@ -2,7 +2,12 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { error, success } from '../../shared/toaster';
-import { DEFAULT_SETTINGS, SETTINGS_KEY, useGameSettings } from '../../state/gameSettings';
+import {
+  DEFAULT_SETTINGS,
+  SETTINGS_KEY,
+  parseSettings,
+  useGameSettings,
+} from '../../state/gameSettings';
 import { SettingsScreen } from './SettingsScreen';
 
 vi.mock('../../shared/toaster', () => ({ success: vi.fn(), error: vi.fn() }));
@@ -31,7 +36,7 @@ const toggle = (name: string) => fireEvent.click(switchOf(name));
 const volume = () => screen.queryByLabelText('Music Volume') as HTMLInputElement | null;
 const save = () => fireEvent.click(screen.getByText('Save Settings'));
 
-it('saves the whole record as text, music off keeping its last volume, and reopens with it', () => {
+it('saves the whole record as text, music off keeping its last volume', () => {
   show();
   fireEvent.change(volume() as HTMLInputElement, { target: { value: '73' } });
   expect(screen.getByText('73%')).toBeTruthy();
@@ -50,8 +55,14 @@ it('saves the whole record as text, music off keeping its last volume, and reope
   expect(success).toHaveBeenCalledWith('Settings Saved', {
     description: 'Your preferences have been updated.',
   });
-  cleanup();
+});
 
+it('opens with the stored record', () => {
+  localStorage.setItem(
+    SETTINGS_KEY,
+    JSON.stringify({ ...DEFAULT_SETTINGS, music: false, musicVolume: 73, lowGraphics: true }),
+  );
+  useGameSettings.setState({ settings: parseSettings(localStorage.getItem(SETTINGS_KEY)) });
   show();
   expect(checked('Background Music')).toBe('false');
   expect(checked('Low Graphics Mode')).toBe('true');
