@@ -10,6 +10,7 @@
 #include "game/combat_api.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
+#include "game/leaderboard.hpp"
 #include "game/mobs.hpp"
 #include "game/quests.hpp"
 #include "game/skills.hpp"
@@ -66,6 +67,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_skill_routes(router_);
     game::add_combat_routes(router_);
     game::add_world_boss_routes(router_);
+    game::add_leaderboard_routes(router_);
     game::add_update_routes(router_);
 }
 

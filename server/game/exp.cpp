@@ -5,6 +5,7 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/kingdom_api.hpp"
+#include "game/player_stats.hpp"
 #include "game/units.hpp"
 
 namespace kelvaro::game {
@@ -37,12 +38,19 @@ Response do_stats(const Request& req, const Params&, Context& ctx) {
     Account a = *load_account(ctx, uid);
     ExpInfo e = exp_info(a.total_exp);
     int power = kingdom_power(k.buildings) + army_power(ctx.db, uid);
+    PlayerCounters c = player_counters(ctx.db, uid);
     return json_response(200, json{{"level", e.level},
                                    {"exp", e.exp},
                                    {"totalExp", a.total_exp},
                                    {"nextLevelExp", e.next_level_exp},
                                    {"expProgress", e.progress},
-                                   {"totalStats", {{"power", power}, {"victories", a.victories}}}});
+                                   {"totalStats",
+                                    {{"power", power},
+                                     {"victories", a.victories},
+                                     {"battlesWon", c.battles_won},
+                                     {"battlesLost", c.battles_lost},
+                                     {"questsCompleted", c.quests_completed},
+                                     {"resourcesGathered", c.resources_gathered}}}});
 }
 
 }  // namespace

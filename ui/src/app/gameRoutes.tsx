@@ -30,6 +30,16 @@ const skills = lazyPage(() =>
   import('../features/skills/SkillsScreen').then((m) => m.SkillsScreen),
 );
 
+const settings = lazyPage(() =>
+  import('../features/settings/SettingsScreen').then((m) => m.SettingsScreen),
+);
+const profile = lazyPage(() =>
+  import('../features/profile/ProfileScreen').then((m) => m.ProfileScreen),
+);
+const leaderboard = lazyPage(() =>
+  import('../features/leaderboard/LeaderboardScreen').then((m) => m.LeaderboardScreen),
+);
+
 const preloads: Record<string, () => void> = {
   '/game': dashboard.preload,
   '/kingdom': kingdom.preload,
@@ -37,6 +47,9 @@ const preloads: Record<string, () => void> = {
   '/map': worldMap.preload,
   '/quests': quests.preload,
   '/skills': skills.preload,
+  '/settings': settings.preload,
+  '/profile': profile.preload,
+  '/leaderboard': leaderboard.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -58,7 +71,7 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },
   { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
   { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
-  { path: '/settings', element: <PlaceholderPage title="Settings" /> },
-  { path: '/profile', element: <PlaceholderPage title="Profile" /> },
-  { path: '/leaderboard', element: <PlaceholderPage title="Leaderboard" /> },
+  { path: '/settings', element: <settings.Page /> },
+  { path: '/profile', element: <profile.Page /> },
+  { path: '/leaderboard', element: <leaderboard.Page /> },
 ];

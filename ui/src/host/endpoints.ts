@@ -147,4 +147,9 @@ export const ExtraEndpoints = {
     /** GET; the same path as `Endpoints.exp.stats`. */
     stats: '/api/exp/stats',
   },
+  leaderboard: {
+    /** GET; category one of power, level, victories, quests, resources, alliance. */
+    ranking: (category: string): string =>
+      `/api/leaderboard?category=${encodeURIComponent(category)}`,
+  },
 } as const;

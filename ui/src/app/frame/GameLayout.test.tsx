@@ -111,13 +111,12 @@ describe('game frame', () => {
     expect(host.apiCalls()).toContainEqual(['POST', '/api/auth/logout', 't']);
   });
 
-  it('shows the settings notice as a success toast', async () => {
-    const toaster = await import('../../shared/toaster');
+  it('leads to the settings and profile pages from the menu', async () => {
     showFrame();
     choose('Settings');
-    expect(toaster.success).toHaveBeenCalledWith('Settings', {
-      description: 'Settings page coming soon!',
-    });
+    await waitFor(() => expect(screen.getByTestId('path').textContent).toBe('/settings'));
+    choose('Profile');
+    await waitFor(() => expect(screen.getByTestId('path').textContent).toBe('/profile'));
   });
 
   it('lists Alliance twice in the narrow-window menu, and either entry closes it', () => {

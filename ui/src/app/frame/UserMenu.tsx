@@ -14,7 +14,6 @@ import { useId } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuthStore } from '../../state/authStore';
 import { TOGGLE_HELP_EVENT } from '../../features/help/helpEvent';
-import { success } from '../../shared/toaster';
 
 const itemClass =
   'flex cursor-pointer items-center gap-2 rounded-md px-2.5 py-2 text-sm outline-none select-none data-[highlighted]:bg-secondary';
@@ -78,11 +77,7 @@ export function UserMenu() {
           <Item icon={Sparkles} label="Skills" onSelect={() => navigate('/skills')} />
           <Menu.Separator className="bg-border my-1 h-px" />
           <Item icon={User} label="Profile" onSelect={() => navigate('/profile')} />
-          <Item
-            icon={Settings}
-            label="Settings"
-            onSelect={() => success('Settings', { description: 'Settings page coming soon!' })}
-          />
+          <Item icon={Settings} label="Settings" onSelect={() => navigate('/settings')} />
           <Item
             icon={CircleHelp}
             label="Help"

@@ -1,0 +1,226 @@
+#include "game/leaderboard.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "db/database.hpp"
+#include "game/auth.hpp"
+#include "game/exp.hpp"
+#include "game/kingdom_api.hpp"
+#include "game/units.hpp"
+
+namespace kelvaro::game {
+
+namespace {
+
+struct CategoryName {
+    std::string_view name;
+    RankCategory category;
+};
+
+constexpr CategoryName kCategories[] = {
+    {"power", RankCategory::Power},         {"level", RankCategory::Level},
+    {"victories", RankCategory::Victories}, {"quests", RankCategory::Quests},
+    {"resources", RankCategory::Resources}, {"alliance", RankCategory::Alliance},
+};
+
+std::string_view name_of(RankCategory category) {
+    for (const auto& c : kCategories) {
+        if (c.category == category) {
+            return c.name;
+        }
+    }
+    return "";
+}
+
+std::int64_t score_of(const Standing& s, RankCategory category) {
+    switch (category) {
+        case RankCategory::Power:
+            return s.power;
+        case RankCategory::Level:
+            return s.total_exp;  // the level follows the experience
+        case RankCategory::Victories:
+            return s.counters.battles_won;
+        case RankCategory::Quests:
+            return s.counters.quests_completed;
+        case RankCategory::Resources:
+            return s.counters.resources_gathered;
+        case RankCategory::Alliance:
+            break;
+    }
+    return 0;
+}
+
+// The value of `key` in a query string ("a=1&category=power"); percent escapes and
+// '+' are decoded. Nothing when the key is absent; ApiError when it is given twice.
+std::optional<std::string> query_value(const std::string& query, std::string_view key) {
+    std::optional<std::string> found;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string::npos) {
+            end = query.size();
+        }
+        std::string_view pair(query.data() + start, end - start);
+        std::size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == key) {
+            if (found) {
+                throw ApiError(400, "Query parameter '" + std::string(key) + "' is given twice");
+            }
+            std::string value;
+            std::string_view raw = eq == std::string_view::npos ? "" : pair.substr(eq + 1);
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] == '+') {
+                    value += ' ';
+                } else if (raw[i] == '%' && i + 2 < raw.size() &&
+                           std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
+                           std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+                    value += static_cast<char>(
+                        std::stoi(std::string(raw.substr(i + 1, 2)), nullptr, 16));
+                    i += 2;
+                } else {
+                    value += raw[i];
+                }
+            }
+            found = value;
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+RankCategory require_category(const Request& req) {
+    static const std::string kChoices =
+        "Query parameter 'category' must be one of power, level, victories, quests, resources, "
+        "alliance";
+    auto text = query_value(req.query, "category");
+    if (!text) {
+        throw ApiError(400, kChoices);
+    }
+    auto category = parse_rank_category(*text);
+    if (!category) {
+        throw ApiError(400, kChoices);
+    }
+    return *category;
+}
+
+// Every player, brought up to now first: upgrades that have finished since a player was
+// last seen count towards their power and experience, exactly as they would on their
+// own next visit. Call with the database lock held, inside a transaction.
+std::vector<Standing> load_standings(Context& ctx) {
+    std::vector<Standing> players;
+    {
+        auto st = ctx.db.prepare("SELECT id FROM users ORDER BY id");
+        while (st.step()) {
+            Standing s;
+            s.user_id = st.col_int(0);
+            players.push_back(std::move(s));
+        }
+    }
+    for (auto& s : players) {
+        KingdomState k = settle_kingdom(ctx, s.user_id);
+        Account a = *load_account(ctx, s.user_id);
+        s.username = a.username;
+        s.archetype = a.archetype_id;
+        s.vip_level = a.vip_tier;
+        s.total_exp = a.total_exp;
+        s.level = exp_info(a.total_exp).level;
+        s.power = kingdom_power(k.buildings) + army_power(ctx.db, s.user_id);
+        s.counters = player_counters(ctx.db, s.user_id);
+    }
+    return players;
+}
+
+json entry_json(const RankedStanding& r) {
+    const Standing& s = *r.standing;
+    return json{{"rank", r.rank},
+                {"userId", std::to_string(s.user_id)},
+                {"username", s.username},
+                {"level", s.level},
+                {"totalExp", s.total_exp},
+                {"archetype", s.archetype ? json(*s.archetype) : json(nullptr)},
+                {"vipLevel", s.vip_level},
+                {"power", s.power},
+                {"battlesWon", s.counters.battles_won},
+                {"battlesLost", s.counters.battles_lost},
+                {"questsCompleted", s.counters.quests_completed},
+                {"resourcesGathered", s.counters.resources_gathered},
+                {"score", r.score}};
+}
+
+// Alliances ranked by their power: the top alliances and the asking player's own
+// alliance, in the answer's "entries" and "own". There are no alliances on this server
+// yet, so the ranking is empty.
+json rank_alliances_by_power(Context& /*ctx*/, std::int64_t /*asking_user*/) {
+    return json{{"entries", json::array()}, {"own", nullptr}};
+}
+
+Response do_leaderboard(const Request& req, const Params&, Context& ctx) {
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    std::int64_t uid = require_user(req, ctx);
+    RankCategory category = require_category(req);
+    json out = json{{"category", name_of(category)}};
+    if (category == RankCategory::Alliance) {
+        json alliances = rank_alliances_by_power(ctx, uid);
+        out["entries"] = alliances["entries"];
+        out["own"] = alliances["own"];
+        return json_response(200, out);
+    }
+    db::Transaction tx(ctx.db);
+    std::vector<Standing> players = load_standings(ctx);
+    tx.commit();
+    Ranking ranking = rank_players(players, category, uid);
+    json entries = json::array();
+    for (const auto& r : ranking.top) {
+        entries.push_back(entry_json(r));
+    }
+    out["entries"] = entries;
+    out["own"] = ranking.own ? entry_json(*ranking.own) : json(nullptr);
+    out["totalPlayers"] = players.size();
+    return json_response(200, out);
+}
+
+}  // namespace
+
+std::optional<RankCategory> parse_rank_category(std::string_view text) {
+    for (const auto& c : kCategories) {
+        if (c.name == text) {
+            return c.category;
+        }
+    }
+    return std::nullopt;
+}
+
+Ranking rank_players(const std::vector<Standing>& players, RankCategory category,
+                     std::int64_t asking_user, std::size_t limit) {
+    std::vector<RankedStanding> order;
+    order.reserve(players.size());
+    for (const auto& s : players) {
+        order.push_back(RankedStanding{0, score_of(s, category), &s});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.score != b.score) {
+            return a.score > b.score;
+        }
+        return a.standing->user_id < b.standing->user_id;
+    });
+    Ranking out;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        bool tied = i > 0 && order[i].score == order[i - 1].score;
+        order[i].rank = tied ? order[i - 1].rank : static_cast<int>(i) + 1;
+        if (i < limit) {
+            out.top.push_back(order[i]);
+        }
+        if (order[i].standing->user_id == asking_user) {
+            out.own = order[i];
+        }
+    }
+    return out;
+}
+
+void add_leaderboard_routes(Router& router) {
+    router.add("GET", "/api/leaderboard", do_leaderboard);
+}
+
+}  // namespace kelvaro::game

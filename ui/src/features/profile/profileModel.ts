@@ -1,0 +1,87 @@
+// The profile record, built from the account answer ("/api/auth/me") and the stats
+// answer ("/api/exp/stats"); every member the answers lack takes its default.
+
+export interface ProfileCounters {
+  questsCompleted: number;
+  battlesWon: number;
+  battlesLost: number;
+  enemiesDefeated: number;
+  resourcesGathered: number;
+  playTime: number;
+}
+
+export interface ProfileRecord {
+  level: number;
+  totalExp: number;
+  nextLevelExp: number;
+  /** Progress through the current level, in percent. */
+  expProgress: number;
+  joinDate: Date | null;
+  counters: ProfileCounters;
+}
+
+export const NO_COUNTERS: Readonly<ProfileCounters> = Object.freeze({
+  questsCompleted: 0,
+  battlesWon: 0,
+  battlesLost: 0,
+  enemiesDefeated: 0,
+  resourcesGathered: 0,
+  playTime: 0,
+});
+
+const fields = (value: unknown): Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value)
+    ? (value as Record<string, unknown>)
+    : {};
+
+const numberOr = (value: unknown, fallback: number) =>
+  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+
+function dateOf(value: unknown, now: Date): Date | null {
+  if (value === undefined || value === null || value === '') return now;
+  const date = new Date(typeof value === 'number' ? value : String(value));
+  return Number.isNaN(date.getTime()) ? null : date;
+}
+
+/** `stats` is null when its call failed; the defaults then stand. */
+export function profileRecord(me: unknown, stats: unknown, now = new Date()): ProfileRecord {
+  const account = fields(me);
+  const answer = fields(stats);
+  const career = fields(answer.totalStats);
+  return {
+    level: numberOr(account.level, 1),
+    totalExp: numberOr(account.total_exp, 0),
+    nextLevelExp: numberOr(answer.nextLevelExp, 1000),
+    expProgress: numberOr(answer.expProgress, 0),
+    joinDate: dateOf(account.created_at, now),
+    counters: {
+      ...NO_COUNTERS,
+      questsCompleted: numberOr(career.questsCompleted, 0),
+      battlesWon: numberOr(career.battlesWon, 0),
+      battlesLost: numberOr(career.battlesLost, 0),
+      resourcesGathered: numberOr(career.resourcesGathered, 0),
+    },
+  };
+}
+
+/** "{total} / {total + next} XP": the total grouped by the locale, the sum plain; "0 / 0 XP" without a record. */
+export function experienceLine(record: ProfileRecord | null): string {
+  if (!record) return '0 / 0 XP';
+  return `${record.totalExp.toLocaleString()} / ${record.totalExp + record.nextLevelExp} XP`;
+}
+
+/** The join date in the platform's short date form, "Unknown" without one. */
+export function joinDateText(record: ProfileRecord | null): string {
+  return record?.joinDate ? record.joinDate.toLocaleDateString() : 'Unknown';
+}
+
+export const ARCHETYPES = ['vanguard', 'stormblade', 'runebound', 'exile'] as const;
+export type ArchetypeId = (typeof ARCHETYPES)[number];
+
+export const isArchetype = (id: string | undefined): id is ArchetypeId =>
+  (ARCHETYPES as readonly (string | undefined)[]).includes(id);
+
+/** The archetype badge's text: a known id with an initial capital, else "Unknown". */
+export function archetypeText(id: string | undefined): string {
+  return isArchetype(id) ? id.charAt(0).toUpperCase() + id.slice(1) : 'Unknown';
+}
