@@ -200,10 +200,10 @@ describe('routes and guards', () => {
       'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
       'GET /api/kingdom': ok({}),
     });
-    show('/leaderboard');
+    show('/settings');
     const bar = await screen.findByRole('banner');
-    await go('/profile');
-    await waitFor(() => expect(path()).toBe('/profile'));
+    await go('/market');
+    await waitFor(() => expect(path()).toBe('/market'));
     expect(screen.getByRole('banner')).toBe(bar);
     expect(meCalls()).toBe(1);
     expect(framesDrawn()).toBe(1);
@@ -211,7 +211,7 @@ describe('routes and guards', () => {
     await go('/terms');
     await screen.findByRole('heading', { name: 'Terms of Service' });
     expect(screen.queryByRole('banner')).toBeNull();
-    await go('/leaderboard');
+    await go('/settings');
     await screen.findByRole('banner');
     expect(meCalls()).toBe(2);
     expect(framesDrawn()).toBe(2);
@@ -225,7 +225,7 @@ describe('routes and guards', () => {
       'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
       'GET /api/kingdom': ok({}),
     });
-    show('/leaderboard');
+    show('/settings');
     await screen.findByRole('banner');
     act(() => useAuthStore.getState().logout());
     await waitFor(() => expect(path()).toBe('/login'));

@@ -146,7 +146,7 @@ export function LeaderboardScreen() {
         aria-labelledby={`leaderboard-tab-${tab}`}
         className="bg-card border-border space-y-4 rounded-xl border p-6"
       >
-        <header className="space-y-1">
+        <div className="space-y-1">
           <h2 className="text-lg font-semibold">{rankingTitle(tab)}</h2>
           <p className="text-muted-foreground text-sm">
             Top {listed} players sorted by {tab}
@@ -156,7 +156,7 @@ export function LeaderboardScreen() {
               The server could not be reached: these are sample rankings.
             </p>
           ) : null}
-        </header>
+        </div>
         {loading ? (
           <div className="flex justify-center py-12">
             <Loader2 className="text-primary size-8 animate-spin" aria-label="Loading rankings" />

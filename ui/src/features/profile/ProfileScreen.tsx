@@ -201,10 +201,10 @@ export function ProfileScreen() {
         aria-label="Account Information"
         className="bg-card border-border space-y-4 rounded-xl border p-6"
       >
-        <header className="space-y-1">
+        <div className="space-y-1">
           <h2 className="text-lg font-semibold">Account Information</h2>
           <p className="text-muted-foreground text-sm">Your account details and join date</p>
-        </header>
+        </div>
         <div className="space-y-3">
           {(
             [

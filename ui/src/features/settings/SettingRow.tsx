@@ -91,13 +91,13 @@ export function SettingsCard({
 }) {
   return (
     <section className="bg-card border-border space-y-5 rounded-xl border p-6" aria-label={title}>
-      <header className="space-y-1">
+      <div className="space-y-1">
         <h2 className="flex items-center gap-2 text-lg font-semibold">
           {icon}
           {title}
         </h2>
         <p className="text-muted-foreground text-sm">{description}</p>
-      </header>
+      </div>
       {children}
     </section>
   );
