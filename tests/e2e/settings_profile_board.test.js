@@ -147,7 +147,8 @@ describe('settings, profile and leaderboard pages', () => {
     await driver.findElement(playerMenu).click();
     await click(driver, 'div', 'Profile');
     await waitForHash(driver, '#/profile');
-    // The dashboard's own "Level 1" may still be up while the page loads: wait for the profile's line.
+    // The dashboard shows the same level and experience lines: wait for the profile's own heading.
+    await driver.wait(until.elementLocated(byText('h1', 'Profile')), 20000);
     await driver.wait(until.elementLocated(byText('span', '0 / 500 XP')), 20000);
     await driver.findElement(byText('h2', first.user.username));
     await driver.findElement(byText('span', 'Level 1'));
@@ -158,10 +159,13 @@ describe('settings, profile and leaderboard pages', () => {
     await driver.wait(until.elementLocated(By.css('[data-testid="rank-row"]')), 15000);
     await click(driver, 'button', 'Power');
     await driver.wait(until.elementLocated(byText('h2', 'Power Ranking')), 15000);
-    await waitFor(async () => (await rankedNames(driver)).length === 2, {
+    // The journey's first test has a player of its own on the same server: rank these two.
+    const ours = async () =>
+      (await rankedNames(driver)).filter((name) => name === 'Warlord' || name === 'Gardener');
+    await waitFor(async () => (await ours()).length === 2, {
       what: 'the two players in the power ranking',
     });
-    assert.deepEqual(await rankedNames(driver), ['Warlord', 'Gardener']);
+    assert.deepEqual(await ours(), ['Warlord', 'Gardener']);
     await driver.findElement(byText('p', `${await power(second)} Power`));
     // The own-rank card: second place.
     await driver.findElement(byText('p', '#2'));
