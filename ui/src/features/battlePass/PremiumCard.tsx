@@ -20,7 +20,7 @@ export function PremiumCard({ isPremium, upgrading, disabled, onUpgrade }: Premi
     return (
       <section
         aria-label="Premium pass"
-        className="bg-card rounded-xl border border-amber-500/40 p-5 text-center"
+        className="bg-card self-start rounded-xl border border-amber-500/40 p-5 text-center"
       >
         <Crown className="mx-auto mb-2 size-10 text-amber-400" aria-hidden />
         <h2 className="text-xl font-bold">Premium Active</h2>
@@ -35,7 +35,7 @@ export function PremiumCard({ isPremium, upgrading, disabled, onUpgrade }: Premi
   return (
     <section
       aria-label="Premium pass"
-      className="bg-card rounded-xl border border-amber-500/40 p-5"
+      className="bg-card self-start rounded-xl border border-amber-500/40 p-5"
     >
       <div className="mb-4 text-center">
         <Crown className="mx-auto mb-2 size-10 text-amber-400" aria-hidden />
