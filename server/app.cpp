@@ -7,6 +7,7 @@
 
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
+#include "game/battle_pass.hpp"
 #include "game/combat_api.hpp"
 #include "game/exp.hpp"
 #include "game/kingdom_api.hpp"
@@ -68,6 +69,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_combat_routes(router_);
     game::add_world_boss_routes(router_);
     game::add_leaderboard_routes(router_);
+    game::add_battle_pass_routes(router_);
     game::add_update_routes(router_);
 }
 

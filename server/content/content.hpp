@@ -191,3 +191,41 @@ struct WorldBossKind {
 const std::vector<WorldBossKind>& world_boss_kinds();
 
 }  // namespace kelvaro::content
+
+namespace kelvaro::content {
+
+// One reward of a battle-pass track: an amount of one resource, credited to the treasury.
+struct PassReward {
+    const char* name;
+    long long amount;
+    const char* icon;  // what the client draws: "coins", "wood", "gems", …
+    Resource resource;
+};
+
+struct PassTier {
+    int tier;
+    long long xp_required;  // pass XP of the season at which the tier is reached
+    PassReward free_reward;
+    PassReward premium_reward;
+};
+
+// The season's ladder, tier 1 first; tier 1 is reached at 0 XP and tier n + 1 takes
+// n × 500 XP more than tier n.
+const std::vector<PassTier>& pass_tiers();
+
+// A challenge of the week: counts one kind of event and pays pass XP once when met.
+struct PassChallenge {
+    const char* id;
+    const char* name;
+    const char* description;
+    QuestEvent event;
+    long long target;
+    long long xp_reward;
+};
+
+const std::vector<PassChallenge>& pass_challenges();
+
+// The seasons' names, repeating in this order.
+const std::vector<const char*>& season_names();
+
+}  // namespace kelvaro::content

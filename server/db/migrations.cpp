@@ -181,6 +181,33 @@ CREATE TABLE chat_messages (
 );
 CREATE INDEX chat_messages_channel ON chat_messages(channel, alliance_id, id);
 )sql"},
+    // The battle pass: each player's XP and premium flag per season, the rewards claimed
+    // (one row per tier and track) and the progress of each week's challenges.
+    {9, R"sql(
+CREATE TABLE battle_pass (
+    user_id  INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    season   INTEGER NOT NULL,
+    xp       INTEGER NOT NULL DEFAULT 0,
+    premium  INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_id, season)
+);
+CREATE TABLE battle_pass_claims (
+    user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    season      INTEGER NOT NULL,
+    tier        INTEGER NOT NULL,
+    track       TEXT NOT NULL,
+    claimed_ms  INTEGER NOT NULL,
+    PRIMARY KEY (user_id, season, tier, track)
+);
+CREATE TABLE battle_pass_challenges (
+    user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    week          TEXT NOT NULL,
+    challenge_id  TEXT NOT NULL,
+    current       INTEGER NOT NULL,
+    completed     INTEGER NOT NULL,
+    PRIMARY KEY (user_id, week, challenge_id)
+);
+)sql"},
 };
 
 }  // namespace

@@ -282,7 +282,7 @@ Response do_action(const Request& req, const Params& params, Context& ctx) {
     update_units(ctx, s.battle);
     if (s.battle.status == "completed") {
         credit_rewards(ctx, uid, s.battle.rewards);
-        report_progress(ctx.db, uid, QuestEvent::BattleWon, 1);
+        report_progress(ctx, uid, QuestEvent::BattleWon, 1);
     }
     tx.commit();
     return json_response(200, json{{"success", true}, {"data", battle_json(s)}});

@@ -151,7 +151,7 @@ Response do_collect(const Request& req, const Params&, Context& ctx) {
     auto got = collect(k);
     save_kingdom(ctx.db, k);
     for (std::size_t r = 0; r < kProducedCount; ++r) {
-        report_progress(ctx.db, uid, QuestEvent::ResourcesCollected, got[r], kResourceNames[r]);
+        report_progress(ctx, uid, QuestEvent::ResourcesCollected, got[r], kResourceNames[r]);
     }
     tx.commit();
     return json_response(200,
@@ -278,7 +278,7 @@ KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
             }
             auto event =
                 c.new_level <= 1 ? QuestEvent::BuildingBuilt : QuestEvent::BuildingUpgraded;
-            report_progress(ctx.db, user_id, event, 1, c.type);
+            report_progress(ctx, user_id, event, 1, c.type);
         }
         save_kingdom(ctx.db, *k);
         auto st = ctx.db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?");

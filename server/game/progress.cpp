@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "game/battle_pass.hpp"
 #include "game/quests.hpp"
 
 namespace kelvaro::game {
 
-void report_progress(db::Database& db, std::int64_t user_id, QuestEvent event, std::int64_t amount,
+void report_progress(Context& ctx, std::int64_t user_id, QuestEvent event, std::int64_t amount,
                      std::string_view subject) {
     if (amount <= 0) {
         return;
     }
+    record_pass_event(ctx, user_id, event, amount);
+    db::Database& db = ctx.db;
     struct Row {
         std::string quest_id;
         std::string progress;

@@ -122,7 +122,7 @@ Response do_train(const Request& req, const Params&, Context& ctx) {
     st.bind(6, kind.attack).bind(7, kind.defense).bind(8, kind.speed);
     st.run();
     std::int64_t id = ctx.db.last_insert_id();
-    report_progress(ctx.db, uid, QuestEvent::UnitsTrained, 1, type);
+    report_progress(ctx, uid, QuestEvent::UnitsTrained, 1, type);
     tx.commit();
     return json_response(201, json{{"success", true},
                                    {"data",

@@ -29,6 +29,12 @@ const quests = lazyPage(() =>
 const skills = lazyPage(() =>
   import('../features/skills/SkillsScreen').then((m) => m.SkillsScreen),
 );
+const market = lazyPage(() =>
+  import('../features/market/MarketScreen').then((m) => m.MarketScreen),
+);
+const battlePass = lazyPage(() =>
+  import('../features/battlePass/BattlePassScreen').then((m) => m.BattlePassScreen),
+);
 
 const settings = lazyPage(() =>
   import('../features/settings/SettingsScreen').then((m) => m.SettingsScreen),
@@ -50,6 +56,8 @@ const preloads: Record<string, () => void> = {
   '/settings': settings.preload,
   '/profile': profile.preload,
   '/leaderboard': leaderboard.preload,
+  '/market': market.preload,
+  '/battle-pass': battlePass.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -62,9 +70,9 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/game', element: <dashboard.Page /> },
   { path: '/kingdom', element: <kingdom.Page /> },
   { path: '/combat', element: <combat.Page /> },
-  { path: '/market', element: <PlaceholderPage title="Market" /> },
+  { path: '/market', element: <market.Page /> },
   { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
-  { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },
+  { path: '/battle-pass', element: <battlePass.Page /> },
   { path: '/map', element: <worldMap.Page /> },
   { path: '/quests', element: <quests.Page /> },
   { path: '/skills', element: <skills.Page /> },

@@ -1,0 +1,207 @@
+import { Clock, Coins, Search, ShoppingCart } from 'lucide-react';
+import { useState, type ReactNode } from 'react';
+import { formatCompact } from '../../shared/formatCompact';
+import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
+import { warning } from '../../shared/toaster';
+import { useMarketStore } from '../../state/marketStore';
+import { useResourceStore } from '../../state/resourceStore';
+import { ListingCard } from './ListingCard';
+import { MarketFigures } from './MarketFigures';
+import { MARKET_FILTERS, canAfford, capitalise, visibleListings } from './marketModel';
+import './market.css';
+
+const TABS = [
+  { id: 'market', label: 'Market' },
+  { id: 'mine', label: 'My Listings' },
+  { id: 'history', label: 'History' },
+] as const;
+type TabId = (typeof TABS)[number]['id'];
+
+const fadeDelay = (index: number) => ({ animationDelay: `${index * 50}ms` });
+
+function EmptyState({
+  icon,
+  title,
+  text,
+  children,
+}: {
+  icon: ReactNode;
+  title: string;
+  text: string;
+  children?: ReactNode;
+}) {
+  return (
+    <div className="bg-card border-border flex flex-col items-center gap-2 rounded-xl border px-6 py-12 text-center">
+      {icon}
+      <p className="text-lg font-semibold">{title}</p>
+      <p className="text-muted-foreground text-sm">{text}</p>
+      {children}
+    </div>
+  );
+}
+
+/** The page at "/market": resource offers of other players, filtered, searched and bought. */
+export function MarketScreen() {
+  const listings = useMarketStore((s) => s.listings);
+  const myListings = useMarketStore((s) => s.myListings);
+  const filter = useMarketStore((s) => s.filter);
+  const searchQuery = useMarketStore((s) => s.searchQuery);
+  const setFilter = useMarketStore((s) => s.setFilter);
+  const setSearchQuery = useMarketStore((s) => s.setSearchQuery);
+  const buyListing = useMarketStore((s) => s.buyListing);
+  const gold = useResourceStore((s) => s.resources.gold);
+  const [tab, setTab] = useState<TabId>('market');
+
+  const shown = visibleListings(listings, filter, searchQuery);
+  const cartIcon = <ShoppingCart className="text-muted-foreground size-12" aria-hidden />;
+
+  return (
+    <div className="flex gap-6 px-4 py-6 lg:px-6">
+      <div className="min-w-0 flex-1 space-y-6">
+        <section className="bg-card border-border flex flex-wrap items-center justify-between gap-4 rounded-xl border p-6">
+          <div>
+            <h1 className="text-3xl font-bold">Global Market</h1>
+            <p className="text-muted-foreground">Trade resources with players worldwide</p>
+          </div>
+          <div className="bg-secondary rounded-lg px-4 py-3 text-right">
+            <p className="text-muted-foreground text-xs">Your Kelvaro Coins</p>
+            <p className="flex items-center justify-end gap-1.5 text-2xl font-bold">
+              <Coins className="text-res-gold size-5" aria-hidden />
+              {formatCompact(gold)}
+            </p>
+          </div>
+        </section>
+
+        <MarketFigures />
+
+        <div
+          role="tablist"
+          aria-label="Market"
+          className="bg-secondary/50 flex gap-1 rounded-lg p-1"
+        >
+          {TABS.map((t) => (
+            <button
+              key={t.id}
+              type="button"
+              role="tab"
+              id={`market-tab-${t.id}`}
+              aria-selected={tab === t.id}
+              aria-controls="market-tab-panel"
+              onClick={() => setTab(t.id)}
+              className={`flex-1 rounded-md px-3 py-2 text-sm font-medium ${
+                tab === t.id
+                  ? 'bg-card text-foreground shadow'
+                  : 'text-muted-foreground hover:text-foreground'
+              }`}
+            >
+              {t.label}
+            </button>
+          ))}
+        </div>
+
+        <div
+          role="tabpanel"
+          id="market-tab-panel"
+          aria-labelledby={`market-tab-${tab}`}
+          className="space-y-4"
+        >
+          {tab === 'market' && (
+            <>
+              <div className="relative">
+                <Search
+                  className="text-muted-foreground pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2"
+                  aria-hidden
+                />
+                <input
+                  type="search"
+                  value={searchQuery}
+                  onChange={(e) => setSearchQuery(e.target.value)}
+                  placeholder="Search listings..."
+                  aria-label="Search listings"
+                  className="bg-card border-input placeholder:text-muted-foreground w-full rounded-md border py-2 pr-3 pl-9 text-sm"
+                />
+              </div>
+              <div role="group" aria-label="Resource filter" className="flex flex-wrap gap-2">
+                {MARKET_FILTERS.map((f) => (
+                  <button
+                    key={f}
+                    type="button"
+                    aria-pressed={filter === f}
+                    onClick={() => setFilter(f)}
+                    className={`rounded-full border px-3 py-1 text-sm font-medium ${
+                      filter === f
+                        ? 'bg-primary text-primary-foreground border-primary'
+                        : 'bg-card text-muted-foreground hover:text-foreground border-border'
+                    }`}
+                  >
+                    {capitalise(f)}
+                  </button>
+                ))}
+              </div>
+              {shown.length > 0 ? (
+                <ul aria-label="Listings" className="space-y-3">
+                  {shown.map((listing, i) => (
+                    <ListingCard
+                      key={listing.id}
+                      listing={listing}
+                      affordable={canAfford(gold, listing)}
+                      onBuy={() => buyListing(listing.id)}
+                      style={fadeDelay(i)}
+                    />
+                  ))}
+                </ul>
+              ) : (
+                <EmptyState
+                  icon={cartIcon}
+                  title="No listings found"
+                  text="Try adjusting your filters or search query"
+                />
+              )}
+            </>
+          )}
+
+          {tab === 'mine' &&
+            (myListings.length > 0 ? (
+              <ul aria-label="My listings" className="space-y-3">
+                {myListings.map((listing, i) => (
+                  <ListingCard
+                    key={listing.id}
+                    listing={listing}
+                    affordable={canAfford(gold, listing)}
+                    style={fadeDelay(i)}
+                  />
+                ))}
+              </ul>
+            ) : (
+              <EmptyState
+                icon={cartIcon}
+                title="No active listings"
+                text="You haven't listed any resources for sale yet"
+              >
+                <button
+                  type="button"
+                  onClick={() =>
+                    warning('Listing resources is not open yet', {
+                      description: 'The market takes offers from other kingdoms only for now.',
+                    })
+                  }
+                  className="bg-primary text-primary-foreground hover:bg-primary/90 mt-2 rounded-md px-4 py-2 text-sm font-semibold"
+                >
+                  Create Listing
+                </button>
+              </EmptyState>
+            ))}
+
+          {tab === 'history' && (
+            <EmptyState
+              icon={<Clock className="text-muted-foreground size-12" aria-hidden />}
+              title="Trade History"
+              text="Your trade history will appear here"
+            />
+          )}
+        </div>
+      </div>
+      <GameSidePanel />
+    </div>
+  );
+}
