@@ -7,7 +7,7 @@ import { terrainAt } from '../../shared/terrain';
 import { TILE_SIZE } from './constants';
 import { behaviorStroke, mobGlyph } from './glyphs';
 import { onMap, tileKey, type Extent } from './rules';
-import { ARROW_URL, mobGlyphUrl, picture, raster } from './sprites';
+import { ARROW_URL, CANVAS_OPTIONS, mobGlyphUrl, picture, raster } from './sprites';
 import type { MapMob, Point } from './types';
 import { pitchAt, tileSpan } from './viewport';
 
@@ -64,7 +64,7 @@ export class OverlayLayer {
   ) {}
 
   draw(scene: OverlayScene): void {
-    const ctx = this.canvas.getContext('2d');
+    const ctx = this.canvas.getContext('2d', CANVAS_OPTIONS);
     if (!ctx) return;
     const pitch = pitchAt(scene.zoom) * scene.dpr;
     const width = Math.round(scene.extent.cols * pitch);

@@ -6,6 +6,13 @@
 import type { TerrainKind } from '../../shared/terrain';
 import type { GlyphShape } from './glyphs';
 
+/**
+ * The map's canvases are drawn in main memory: with no graphics processor the
+ * engine's accelerated canvas is emulated, and every frame of many small
+ * drawing calls then costs far more than plain pixel copies do.
+ */
+export const CANVAS_OPTIONS: CanvasRenderingContext2DSettings = { willReadFrequently: true };
+
 type Shape = readonly (readonly ['path', string] | readonly ['circle', number, number, number])[];
 
 /** Outline glyphs on a 24 × 24 grid, stroked 2 wide with round ends. */
@@ -168,7 +175,7 @@ export function raster(
   if (!canvas) {
     canvas = document.createElement('canvas');
     canvas.width = canvas.height = Math.max(1, size);
-    const ctx = canvas.getContext('2d');
+    const ctx = canvas.getContext('2d', CANVAS_OPTIONS);
     if (!ctx) return null;
     ctx.imageSmoothingQuality = 'high';
     ctx.drawImage(image, 0, 0, canvas.width, canvas.height);

@@ -8,7 +8,14 @@
 import { TERRAIN_COLORS, terrainAt } from '../../shared/terrain';
 import { TILE_SIZE } from './constants';
 import { tileKey, type Extent } from './rules';
-import { decoding, picture, picturesSettled, raster, terrainGlyphUrl } from './sprites';
+import {
+  CANVAS_OPTIONS,
+  decoding,
+  picture,
+  picturesSettled,
+  raster,
+  terrainGlyphUrl,
+} from './sprites';
 import type { Point } from './types';
 import { originShift, pitchAt, tileSpan } from './viewport';
 
@@ -49,7 +56,7 @@ export class TerrainLayer {
 
   draw(scene: TerrainScene): void {
     this.tilesDrawn = 0;
-    const ctx = this.canvas.getContext('2d');
+    const ctx = this.canvas.getContext('2d', CANVAS_OPTIONS);
     if (!ctx) return;
     const { extent, zoom, dpr } = scene;
     const layout = `${zoom}|${dpr}|${extent.cols}|${extent.rows}|${scene.lowGraphics}`;
@@ -220,7 +227,7 @@ export class TerrainLayer {
       tile = document.createElement('canvas');
       tile.width = w;
       tile.height = h;
-      const ctx = tile.getContext('2d');
+      const ctx = tile.getContext('2d', CANVAS_OPTIONS);
       if (ctx) {
         const g = ctx.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, Math.max(w, h) * 0.75);
         g.addColorStop(0, 'rgba(0, 0, 0, 0.5)');
