@@ -7,9 +7,8 @@ import type { TerrainKind } from '../../shared/terrain';
 import type { GlyphShape } from './glyphs';
 
 /**
- * The map's canvases are drawn in main memory: with no graphics processor the
- * engine's accelerated canvas is emulated, and every frame of many small
- * drawing calls then costs far more than plain pixel copies do.
+ * The map's canvases ask to be drawn in main memory: on a machine without a
+ * graphics processor an accelerated canvas would only be emulated.
  */
 export const CANVAS_OPTIONS: CanvasRenderingContext2DSettings = { willReadFrequently: true };
 
