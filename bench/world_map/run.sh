@@ -9,7 +9,7 @@ build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 report=$(KELVARO_BUILD_DIR="$build" node "$here/run.mjs" --steps 40 --ticks 10)
 echo "$report" >&2
-median() { grep -F "$1" <<<"$report" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p'; }
+median() { grep "^$1" <<<"$report" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p'; }
 for kind in walk tick pan; do
   case $kind in walk) what='walk step' ;; tick) what='enemy tick' ;; pan) what='whole-window pan' ;; esac
   echo "$kind $(median "$what: shown")"
