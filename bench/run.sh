@@ -64,15 +64,18 @@ for p in p50 p99; do
 done
 
 if [ -s "$out/map" ]; then
-  full=$(awk '$1 == "full" {print $2}' "$out/map")
-  for kind in walk tick; do
+  # Aims: a walk step and a 300-enemy tick under 4 ms, a whole-window pan within one 60 Hz frame.
+  for kind in walk tick pan; do
     value=$(awk -v k="$kind" '$1 == k {print $2}' "$out/map")
+    ref=$(awk -v k="ref_$kind" '$1 == k {print $2}' "$out/map")
     [ -n "$value" ] || continue
-    label="world map $kind to next frame (zoom 0.5, 300 enemies)"
-    [ "$kind" = walk ] && label="world map walk step to next frame (zoom 0.5)"
-    [ "$kind" = tick ] && label="world map enemy tick to next frame (300)"
-    row "$label" "$value ms" "one 60 Hz frame" "16.7 ms" "$(ratio "$value" 16.7)"
-    row "$label" "$value ms" "redraw all tiles" "$full ms" "$(ratio "$value" "$full")"
+    case $kind in
+      walk) label="world map walk step, shown (zoom 0.5)"; aim=4 ;;
+      tick) label="world map enemy tick, shown (300)"; aim=4 ;;
+      pan) label="world map whole-window pan, shown"; aim=16.7 ;;
+    esac
+    row "$label" "$value ms" "aim" "$aim ms" "$(ratio "$value" "$aim")"
+    [ -n "$ref" ] && row "$label" "$value ms" "DOM tiles" "$ref ms" "$(ratio "$value" "$ref")"
   done
 fi
 

@@ -1,20 +1,22 @@
 // World map frame cost in the real client window.
 //
 // Starts kelvaro-server (300 enemies) and the kelvaro client under Xvfb,
-// signs a new player in, opens "/map" at zoom 0.5 (a 40 × 40 window) and
-// measures, in the page, the time from a change to the end of the layout
-// that follows it (script, rendering, commit, style and layout; painting is
-// not included):
+// signs a new player in, opens "/map" at zoom 0.5 (a window of up to 40 × 40
+// tiles) and measures, in the page, the time from a change to the frame that
+// shows it: the change, then two animation-frame callbacks, so the work of the
+// frame that paints it is included.
 //   - walk step: a "d"/"a" key press, the player moves one tile;
 //   - enemy tick: the 3 s timer's callback, with 300 enemies;
-//   - reference: a wheel pan of 40 columns, which brings a whole new window
-//     of 1600 tiles (what every update would cost without per-tile reuse).
-// Prints medians and 90th percentiles in milliseconds; with --shots DIR it
-// also saves screenshots of "/game" and "/map" at 1400 × 900.
+//   - whole-window pan: a wheel pan of 40 columns, a whole new window.
+// The same three changes are then timed on the reference, the map drawn as one
+// element per tile as before the canvas (dom_reference.js), put into the same
+// page with the same window. Prints medians and 90th percentiles in
+// milliseconds; with --shots DIR it also saves screenshots of "/game" and
+// "/map" at 1400 × 900.
 //
 //   node bench/world_map/run.mjs [--steps N] [--ticks N] [--shots DIR]
 
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import {
   freshHome,
   inPage,
@@ -90,44 +92,23 @@ const stats = (samples) => {
 const fmt = (name, st) =>
   `${name.padEnd(42)} n=${String(st.n).padStart(3)}  median ${st.median.toFixed(2)} ms  p90 ${st.p90.toFixed(2)} ms  max ${st.max.toFixed(2)} ms`;
 
-// In the page. `settle` resolves once every task queued so far has run (React
-// renders a timer's update in one task posted during the callback; a key
-// press's update in a microtask). `measure(change)` times one change:
-//   committed:  (key presses) from the key to React's commit and the style
-//               and layout forced right after it: the work this page does;
-//   update:     from the change until every task queued by then has run, with
-//               style and layout forced at the end (for a key press this also
-//               holds the engine's rendering of the frame that shows it);
-//   next frame: from the change to the first animation frame after that, so
-//               it includes the wait for the display's next frame;
-//   frame work: that frame's own style, layout, painting and compositing
-//               (from its animation-frame callback to the first task after it).
-// The enemy tick's 3000 ms timer and the auto-walk's 300 ms timer are wrapped
-// so that each of their callbacks is measured.
+// In the page: `measure(change)` runs the change and resolves at the second
+// animation-frame callback after it (the first frame after the change shows
+// it; the second callback runs once that frame has been painted). The enemy
+// tick's 3000 ms timer is wrapped so that each of its callbacks is measured.
 const INSTALL = `
-  const settle = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
-  const layout = () => { document.body.getBoundingClientRect(); return document.body.offsetHeight; };
-  const measure = async (change) => {
+  const measure = (change) => new Promise((resolve) => {
     const t0 = performance.now();
     change();
-    await null;
-    // A key press's update has been rendered and committed by now (a
-    // microtask); force its style and layout to time them too.
-    layout();
-    const committed = performance.now() - t0;
-    await settle();
-    layout();
-    const update = performance.now() - t0;
-    return new Promise((r) => requestAnimationFrame(() => {
-      const f0 = performance.now();
-      setTimeout(() => r({ committed, update, nextFrame: f0 - t0, frame: performance.now() - f0 }), 0);
-    }));
-  };
-  window.__bench = { ticks: [], walks: [], measure };
+    let work = 0;
+    queueMicrotask(() => { work = performance.now() - t0; });
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve({ work, shown: performance.now() - t0 })));
+  });
+  window.__bench = { ticks: [], measure };
   const original = window.setInterval;
   const timed = (list, fn) => () => { measure(fn).then((m) => list.push(m)); };
   window.setInterval = (fn, ms, ...rest) =>
-    original(ms === 3000 ? timed(window.__bench.ticks, fn) : ms === 300 ? timed(window.__bench.walks, fn) : fn, ms, ...rest);
+    original(ms === 3000 ? timed(window.__bench.ticks, fn) : fn, ms, ...rest);
 `;
 
 const log = (...a) =>
@@ -204,10 +185,10 @@ try {
     await sleep(200);
   }
   const info = await driver.executeScript(
-    "return { zoom: document.querySelector('[data-testid=zoom]').textContent, tiles: document.querySelectorAll('[data-tile]').length, enemies: document.body.innerText.match(/(\\\\d+) enemies/)?.[1] }",
+    "const a = document.querySelector('[data-testid=map-area]'); return { zoom: a.dataset.zoom, window: a.dataset.window, enemies: document.body.innerText.match(/(\\d+) enemies/)?.[1] }",
   );
   console.log(
-    `window: zoom ${info.zoom}, ${info.tiles} tiles drawn, ${info.enemies} live enemies`,
+    `window: zoom ${info.zoom}, ${info.window} tiles, ${info.enemies} live enemies`,
   );
   if (SHOTS)
     writeFileSync(
@@ -215,31 +196,6 @@ try {
       await driver.takeScreenshot(),
       "base64",
     );
-  if (SHOTS) {
-    // An enemy selected, and an auto-walk towards it started by a double-click.
-    await driver.executeScript(`
-      const token = document.querySelector('[data-mob-id]');
-      if (token) {
-        token.click();
-        const tile = token.closest('[data-tile]');
-        const x = Number(tile.dataset.x) - 1, y = Number(tile.dataset.y);
-        const target = document.querySelector('[data-tile][data-x="' + x + '"][data-y="' + y + '"]');
-        target?.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
-      }`);
-    await sleep(1500);
-    writeFileSync(
-      `${SHOTS}/map-selected-walking-1400x900.png`,
-      await driver.takeScreenshot(),
-      "base64",
-    );
-    await driver.executeScript(
-      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Stop')?.click()",
-    );
-    await driver.executeScript(
-      "document.querySelector('button:has(svg.lucide-crosshair)')?.click()",
-    );
-    await sleep(300);
-  }
 
   const run = async (body, ...args) => {
     const r = await inPage(driver, body, ...args);
@@ -266,26 +222,10 @@ try {
     STEPS,
   );
 
-  // Auto-walk: a double-click 12 tiles from the player towards the spawn
-  // point's column (the city round it is all passable); its 300 ms steps are
-  // timed through the wrapped timer.
-  await run(`async () => {
-    document.querySelector('button:has(svg.lucide-crosshair)')?.click();
-    await new Promise((r) => setTimeout(r, 200));
-    const [x, y] = document.querySelector('[data-testid=position]').textContent.split(',').map(Number);
-    const tile = document.querySelector('[data-tile][data-x="' + (x > 250 ? x - 12 : x + 12) + '"][data-y="' + y + '"]');
-    window.__bench.walks.length = 0;
-    tile?.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
-  }`);
-  await sleep(300 * 14 + 500);
-  const walks = (
-    await driver.executeScript("return window.__bench.walks")
-  ).slice(0, 12);
-
-  // Reference: a wheel pan of 40 columns brings a whole new window.
-  const full = [];
+  // A wheel pan of 40 columns brings a whole new window.
+  const pans = [];
   for (let i = 0; i < 10; i++) {
-    full.push(
+    pans.push(
       await run(
         `async (dx) => {
           const area = document.querySelector('[data-testid=map-area]');
@@ -301,23 +241,6 @@ try {
     `async () => document.querySelector('button:has(svg.lucide-crosshair)')?.click()`,
   );
 
-  // Baseline frame: a one-pixel change outside the map.
-  const idle = [];
-  for (let i = 0; i < 10; i++) {
-    idle.push(
-      await run(
-        `async (i) => {
-        let dot = document.getElementById('bench-dot');
-        if (!dot) { dot = document.createElement('div'); dot.id = 'bench-dot';
-          dot.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px'; document.body.append(dot); }
-        return window.__bench.measure(() => { dot.style.background = i % 2 ? '#000' : '#fff'; });
-      }`,
-        i,
-      ),
-    );
-    await sleep(100);
-  }
-
   // Enemy ticks: leave the player alone and collect the measured callbacks.
   await driver.executeScript("window.__bench.ticks.length = 0;");
   await waitFor(
@@ -331,24 +254,82 @@ try {
   );
   const ticks = await driver.executeScript("return window.__bench.ticks");
 
-  const report = (name, list) => {
-    console.log(fmt(`${name}: update`, stats(list.map((m) => m.update))));
-    console.log(
-      fmt(`${name}: next frame`, stats(list.map((m) => m.nextFrame))),
-    );
-    console.log(fmt(`${name}: frame work`, stats(list.map((m) => m.frame))));
-  };
-  console.log(
-    fmt(
-      "walk step: committed, style and layout",
-      stats(steps.map((m) => m.committed)),
-    ),
+  // The reference: the same window drawn as one element per tile, put over
+  // the map, with the same three changes.
+  await driver.executeScript(
+    readFileSync(new URL("./dom_reference.js", import.meta.url), "utf8"),
   );
+  const reference = await run(
+    `async (steps, ticks) => {
+      const area = document.querySelector('[data-testid=map-area]');
+      const [cols, rows] = area.dataset.window.split(',').map(Number);
+      const [ox, oy] = area.dataset.origin.split(',').map(Number);
+      const zoom = Number(area.dataset.zoom);
+      const [px, py] = document.querySelector('[data-testid=position]').textContent.split(',').map(Number);
+      const host = document.createElement('div');
+      const box = area.getBoundingClientRect();
+      host.style.cssText = 'position:fixed;z-index:40;left:' + box.left + 'px;top:' + box.top + 'px';
+      document.body.append(host);
+      window.__domReference.mount(host, cols, rows, zoom);
+      let seed = 7;
+      const random = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+      const mobs = [];
+      for (let i = 0; i < 300; i++)
+        mobs.push({ id: 'm' + i, level: 1 + (i % 30), x: Math.floor(random() * 500), y: Math.floor(random() * 500) });
+      // Put a fair share of them in the window, as near a city.
+      for (let i = 0; i < 30; i++) { mobs[i].x = ox + (i * 7) % cols; mobs[i].y = oy + (i * 11) % rows; }
+      const explored = new Set();
+      const explore = (cx, cy, k) => { for (let j = -k; j <= k; j++) for (let i = -k; i <= k; i++) explored.add((cx + i) + ',' + (cy + j)); };
+      const scene = { ox, oy, px, py, explored, mobs };
+      explore(px, py, 3);
+      window.__domReference.draw(scene);
+      await new Promise((r) => setTimeout(r, 300));
+      const pause = () => new Promise((r) => setTimeout(r, 120));
+      const out = { walks: [], ticks: [], pans: [] };
+      for (let i = 0; i < steps; i++) {
+        out.walks.push(await window.__bench.measure(() => {
+          scene.px += i % 2 === 0 ? 1 : -1;
+          explore(scene.px, scene.py, 2);
+          window.__domReference.draw(scene);
+        }));
+        await pause();
+      }
+      for (let i = 0; i < ticks; i++) {
+        out.ticks.push(await window.__bench.measure(() => {
+          for (const m of mobs) {
+            if (random() > 0.3) continue;
+            const d = [[1, 0], [-1, 0], [0, 1], [0, -1]][Math.floor(random() * 4)];
+            m.x = Math.min(499, Math.max(0, m.x + d[0]));
+            m.y = Math.min(499, Math.max(0, m.y + d[1]));
+          }
+          window.__domReference.draw(scene);
+        }));
+        await pause();
+      }
+      for (let i = 0; i < 10; i++) {
+        out.pans.push(await window.__bench.measure(() => {
+          scene.ox = Math.max(0, Math.min(500 - cols, scene.ox + (i % 2 === 0 ? cols : -cols)));
+          window.__domReference.draw(scene);
+        }));
+        await pause();
+      }
+      host.remove();
+      return out;
+    }`,
+    STEPS,
+    TICKS,
+  );
+
+  const report = (name, list) => {
+    console.log(fmt(`${name}: script`, stats(list.map((m) => m.work))));
+    console.log(fmt(`${name}: shown`, stats(list.map((m) => m.shown))));
+  };
   report("walk step", steps);
-  report("auto-walk step", walks);
   report("enemy tick", ticks);
-  report("whole new window (reference)", full);
-  report("1-pixel change (baseline)", idle);
+  report("whole-window pan", pans);
+  report("reference walk step", reference.walks);
+  report("reference enemy tick", reference.ticks);
+  report("reference whole-window pan", reference.pans);
 } catch (error) {
   if (SHOTS)
     writeFileSync(

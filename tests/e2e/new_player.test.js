@@ -5,10 +5,12 @@
 // and signing out. The server runs 100 times faster than real time, so the
 // Farm is built in under a second and the Castle's first upgrade takes 1.8 s.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { PASSWORD, registerPlayer, waitFor } from './harness.js';
+import { PASSWORD, artifactsDir, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import {
   authEntry,
@@ -20,6 +22,8 @@ import {
   storedToken,
   stripGold,
   tokenFile,
+  go,
+  openGameAs,
   type,
   waitForFrame,
   waitForHash,
@@ -39,6 +43,36 @@ async function waitForPosition(driver, expected, timeoutMs = 10000) {
     timeoutMs,
     what: `the player at ${expected}`,
   });
+}
+
+/** What the map frame shows, from its own attributes: origin, tiles per side, zoom and size. */
+const mapWindow = (driver) =>
+  driver.executeScript(`
+    const area = document.querySelector('[data-testid="map-area"]');
+    const [ox, oy] = area.dataset.origin.split(',').map(Number);
+    const [cols, rows] = area.dataset.window.split(',').map(Number);
+    const box = area.getBoundingClientRect();
+    return { ox, oy, cols, rows, zoom: Number(area.dataset.zoom), width: box.width, height: box.height };
+  `);
+
+/**
+ * Double-clicks the middle of a world tile on the map's canvas. The driver's
+ * offsets count from the element's centre.
+ */
+async function doubleClickTile(driver, x, y) {
+  const w = await mapWindow(driver);
+  const pitch = 33 * w.zoom;
+  const canvas = await driver.findElement(By.css('[data-testid="map-area"] canvas[role="img"]'));
+  const rect = await canvas.getRect();
+  await driver
+    .actions()
+    .move({
+      origin: canvas,
+      x: Math.round((x - w.ox + 0.5) * pitch - rect.width / 2),
+      y: Math.round((y - w.oy + 0.5) * pitch - rect.height / 2),
+    })
+    .doubleClick()
+    .perform();
 }
 
 /** Opens a page through the top bar's main navigation. */
@@ -172,10 +206,7 @@ describe('new player', () => {
     await driver.findElement(By.css('[aria-label="Walk to coordinates"]')).click();
     await arrived(256, 253);
     await waitForPosition(driver, '256,253');
-    const tile = await driver.findElement(
-      By.css('[data-testid="map-area"] [data-x="253"][data-y="253"]'),
-    );
-    await driver.actions().doubleClick(tile).perform();
+    await doubleClickTile(driver, 253, 253);
     await arrived(253, 253);
     await waitForPosition(driver, '253,253');
 
@@ -183,5 +214,70 @@ describe('new player', () => {
     await signOut(driver);
     await waitFor(() => !existsSync(tokenFile(home)), { what: 'the token file to be removed' });
     assert.equal((await authEntry(driver)).state.isAuthenticated, false);
+  });
+
+  test('the hero stays in view walking south to the edge of the world, at every zoom', async () => {
+    const { server } = journey;
+    const player = await registerPlayer(server, 'Southbound');
+    // Start at (250, 480), with no enemy near the way south.
+    execFileSync('sqlite3', [
+      '-cmd',
+      '.timeout 5000',
+      path.join(server.dir, 'server.db'),
+      `UPDATE users SET position_x = 250, position_y = 480 WHERE id = ${Number(player.user.id)};
+       DELETE FROM mobs WHERE position_x BETWEEN 240 AND 260 AND position_y >= 470;`,
+    ]);
+    const { driver } = await journey.launch({ label: 'southbound' });
+    await driver.manage().window().setRect({ width: 1400, height: 900 });
+    await openGameAs(driver, player);
+    await go(driver, '/map');
+    await driver.wait(until.elementLocated(By.css('[data-testid="position"]')), 20000);
+    await waitForPosition(driver, '250,480');
+
+    const zoomIn = () => driver.findElement(By.css('[aria-label="Zoom in"]')).click();
+    const zoomOut = () => driver.findElement(By.css('[aria-label="Zoom out"]')).click();
+    const inView = async (what) => {
+      const [x, y] = (await position(driver)).split(',').map(Number);
+      const w = await mapWindow(driver);
+      const pitch = 33 * w.zoom;
+      assert.ok(
+        x >= w.ox && x < w.ox + w.cols && y >= w.oy && y < w.oy + w.rows,
+        `${what}: the hero at (${x}, ${y}) outside the window ${JSON.stringify(w)}`,
+      );
+      // The frame shows all of the window: its size is the window's tiles.
+      assert.ok(Math.abs(w.height - (w.rows * pitch + 2)) < 1, `${what}: frame ${w.height} px`);
+      assert.ok(Math.abs(w.width - (w.cols * pitch + 2)) < 1, `${what}: frame ${w.width} px`);
+      return { x, y, ...w };
+    };
+
+    // At 100 % in a 900 px window only the rows that fit are in the window.
+    const start = await inView('at the start');
+    assert.ok(start.rows < 31, `${start.rows} rows at 100 %`);
+    for (let i = 1; i <= 30; i++) {
+      const before = await position(driver);
+      await driver.actions().sendKeys('s').perform();
+      if (before !== '250,499') await waitFor(async () => (await position(driver)) !== before);
+      await inView(`after step ${i}`);
+    }
+    assert.equal(await position(driver), '250,499');
+    const edge = await inView('at the edge');
+    assert.equal(edge.oy + edge.rows, 500);
+
+    // Screenshots at 50 %, 100 % and 200 %, the hero in view in each.
+    const shots = path.join(artifactsDir, 'world_map');
+    mkdirSync(shots, { recursive: true });
+    const shoot = async (name) => {
+      await driver.sleep(300);
+      writeFileSync(path.join(shots, `${name}.png`), await driver.takeScreenshot(), 'base64');
+    };
+    await shoot('zoom-100');
+    for (let i = 0; i < 3; i++) await zoomOut();
+    const far = await inView('at 50 %');
+    assert.equal(far.zoom, 0.5);
+    await shoot('zoom-50');
+    for (let i = 0; i < 6; i++) await zoomIn();
+    const near = await inView('at 200 %');
+    assert.equal(near.zoom, 2);
+    await shoot('zoom-200');
   });
 });

@@ -57,16 +57,28 @@ async function open() {
 }
 
 const hp = () => screen.getByTestId('player-box').textContent;
+const description = () => screen.getByTestId('map-description').textContent;
+
+/** A pointer event's position over the middle of a tile at 100 % (33 px per tile). */
+function over(x: number, y: number) {
+  const [ox, oy] = (screen.getByTestId('map-area').dataset.origin ?? '').split(',').map(Number);
+  return { clientX: (x - (ox ?? 0)) * 33 + 16, clientY: (y - (oy ?? 0)) * 33 + 16 };
+}
+const canvas = () => screen.getByRole('img', { name: 'World map' });
 
 describe('world map screen', () => {
   it('loads the player and enemies, shows the hero picture and the enemy count', async () => {
     await open();
     expect(screen.getByText('(500x500) • 1 enemies')).toBeTruthy();
-    expect(screen.getByAltText('You').getAttribute('src')).toBe('/assets/img/hero/mystic-icon.png');
     expect(hp()).toContain('80/100');
     expect(hp()).toContain('Lvl 2');
-    // Window of 31 tiles at 100 %, centred on the player.
-    expect(document.querySelectorAll('[data-tile]')).toHaveLength(31 * 31);
+    // 31 columns at 100 %, but only the 16 rows that fit 70 % of the 768 px
+    // window; centred on the player.
+    const area = screen.getByTestId('map-area');
+    expect(area.dataset.window).toBe('31,16');
+    expect(area.dataset.origin).toBe(`${home.x - 15},${home.y - 8}`);
+    expect(screen.getByRole('img', { name: 'World map' })).toBeTruthy();
+    expect(description()).toBe(`Your hero is at (${home.x}, ${home.y}). No tile selected.`);
   });
 
   it('a player standing next to an aggressive enemy is struck every 3 s', async () => {
@@ -97,8 +109,9 @@ describe('world map screen', () => {
 
   it('selects an enemy, attacks it and counts the counter-attack', async () => {
     await open();
-    fireEvent.click(document.querySelector('[data-mob-id="orc-1"]') as Element);
+    fireEvent.click(canvas(), over(orc.position_x, orc.position_y));
     expect(screen.getByText('Enemy Details')).toBeTruthy();
+    expect(description()).toContain('Selected enemy: Orc, Aggressive, level 4, 50 of 50 health');
     expect(screen.getByText('Will attack!')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Attack' }));
     // damage ⌊(10 + 4) × 1.0⌋ = 14; counter ⌊10 × 0.85⌋ = 8.
@@ -110,5 +123,28 @@ describe('world map screen', () => {
       description: 'Dealt 14 damage to Orc, took 8 damage',
       variant: undefined,
     });
+  });
+
+  it('maps clicks and double-clicks on the canvas to the tile under the pointer', async () => {
+    await open();
+    const target = { x: home.x - 2, y: home.y + 3 };
+    fireEvent.click(canvas(), over(target.x, target.y));
+    expect(screen.getByText('Tile Info')).toBeTruthy();
+    expect(description()).toMatch(
+      new RegExp(
+        `^Your hero is at \\(${home.x}, ${home.y}\\)\\. Selected tile: \\(${target.x}, ${target.y}\\), \\w+, passable\\.$`,
+      ),
+    );
+    // The tile's corner, not its middle: still that tile.
+    const corner = over(target.x, target.y);
+    fireEvent.doubleClick(canvas(), { clientX: corner.clientX - 16, clientY: corner.clientY + 16 });
+    expect(toasts.at(-1)).toEqual({
+      title: 'Auto-walk started',
+      description: `Walking to (${target.x}, ${target.y})...`,
+      variant: undefined,
+    });
+    // A double-click on the enemy is refused as a walk onto it.
+    fireEvent.doubleClick(canvas(), over(orc.position_x, orc.position_y));
+    expect(toasts.at(-1)?.description).toBe('An enemy blocks your path!');
   });
 });

@@ -1,19 +1,27 @@
 import { LoaderCircle } from 'lucide-react';
-import { ZOOM_LEVELS } from './constants';
+import { useAuthStore } from '../../state/authStore';
+import { useGameSettings } from '../../state/gameSettings';
 import { CombatLog } from './CombatLog';
 import { InfoCard } from './InfoCard';
+import { MapCanvas } from './MapCanvas';
 import { MapControls } from './MapControls';
-import { MapGrid } from './MapGrid';
+import { mapDescription } from './mapDescription';
 import { MapHeader } from './MapHeader';
 import { MapLegend } from './MapLegend';
 import { MovePad } from './MovePad';
-import { heroPicture, windowSizeAt } from './rules';
+import { heroPicture } from './rules';
+import { windowOf } from './state';
+import { useDamageMarks } from './useDamageMarks';
 import { useWorldMap, type WorldMapOptions } from './useWorldMap';
+import { zoomAt } from './viewport';
 import { WorldMiniMap } from './WorldMiniMap';
 
 /** The world map at "/map": walk, explore and fight. Nothing here reaches the server. */
 export function WorldMapScreen(options: WorldMapOptions = {}) {
   const { state, dragging, frameRef, mobsByTile, actions } = useWorldMap(options);
+  const settings = useGameSettings((s) => s.settings);
+  const username = useAuthStore((s) => s.user?.username ?? null);
+  const damage = useDamageMarks(state.player, state.attackResult, state.selectedMob);
 
   if (state.mobsLoading && state.mobs.length === 0) {
     return (
@@ -24,7 +32,7 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
     );
   }
 
-  const zoom = ZOOM_LEVELS[state.zoomIndex] ?? 1;
+  const zoom = zoomAt(state.zoomIndex);
   const { player } = state;
   return (
     <div className="mx-auto flex max-w-[1800px] flex-col gap-4 p-4 lg:flex-row">
@@ -40,19 +48,24 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
           onZoomOut={actions.zoomOut}
           onCentre={actions.centre}
         />
-        <MapGrid
+        <MapCanvas
           frameRef={frameRef}
           origin={state.origin}
-          size={windowSizeAt(state.zoomIndex)}
+          extent={windowOf(state)}
           zoom={zoom}
           player={player}
-          hero={heroPicture(player.archetypeId)}
+          heroUrl={heroPicture(player.archetypeId)}
+          playerName={settings.showPlayerNames ? username : null}
           mobsByTile={mobsByTile}
           explored={state.explored}
           exploredCount={state.exploredCount}
           selectedMobId={state.selectedMob?.id ?? null}
           selectedTile={state.selectedTile}
+          damage={settings.showDamageNumbers ? damage : NO_DAMAGE}
+          lowGraphics={settings.lowGraphics}
           dragging={dragging}
+          description={mapDescription(player, state.selectedTile, state.selectedMob)}
+          onSpace={actions.frameSpace}
           onTileClick={actions.clickTile}
           onTileDoubleClick={actions.doubleClickTile}
           onMobClick={actions.clickMob}
@@ -79,6 +92,8 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
     </div>
   );
 }
+
+const NO_DAMAGE: readonly never[] = [];
 
 function countLive(mobs: readonly { state: string }[]): number {
   let n = 0;

@@ -8,6 +8,7 @@ import {
   heroPicture,
   parseCoordinate,
   roundHalfUp,
+  square,
   windowSize,
 } from './rules';
 import { keyStep } from './useWorldMap';
@@ -27,20 +28,20 @@ describe('window', () => {
     [{ x: 499, y: 0 }, 13, { x: 487, y: 0 }],
     [{ x: 10, y: 10 }, 40, { x: 0, y: 0 }],
   ])('centres on %o with %i tiles at %o, clamped to the map', (player, n, origin) => {
-    expect(centredOrigin(player, n)).toEqual(origin);
+    expect(centredOrigin(player, square(n))).toEqual(origin);
   });
 
   it('clamps any origin to 0 … 500 − n', () => {
-    expect(clampOrigin({ x: -4, y: 480 }, 25)).toEqual({ x: 0, y: 475 });
+    expect(clampOrigin({ x: -4, y: 480 }, square(25))).toEqual({ x: 0, y: 475 });
   });
 
   it('follows only once the window has drifted more than ⌊n / 2⌋ − 5 from the centred origin', () => {
     // n = 31: centred origin of (250, 250) is (235, 235), slack 10.
     const origin = { x: 235, y: 235 };
-    expect(followOrigin(origin, { x: 260, y: 250 }, 31)).toBe(origin); // drift 10
-    expect(followOrigin(origin, { x: 261, y: 250 }, 31)).toEqual({ x: 246, y: 235 }); // drift 11
-    expect(followOrigin(origin, { x: 250, y: 240 }, 31)).toBe(origin); // drift 10
-    expect(followOrigin(origin, { x: 250, y: 224 }, 31)).toEqual({ x: 235, y: 209 });
+    expect(followOrigin(origin, { x: 260, y: 250 }, square(31))).toBe(origin); // drift 10
+    expect(followOrigin(origin, { x: 261, y: 250 }, square(31))).toEqual({ x: 246, y: 235 }); // drift 11
+    expect(followOrigin(origin, { x: 250, y: 240 }, square(31))).toBe(origin); // drift 10
+    expect(followOrigin(origin, { x: 250, y: 224 }, square(31))).toEqual({ x: 235, y: 209 });
   });
 });
 

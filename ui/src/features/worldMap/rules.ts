@@ -32,27 +32,51 @@ export function windowSize(zoom: number): number {
 
 export const windowSizeAt = (zoomIndex: number): number => windowSize(ZOOM_LEVELS[zoomIndex] ?? 1);
 
-/** An origin kept so that a window of n tiles stays on the map. */
-export function clampOrigin(origin: Point, n: number): Point {
-  const high = Math.max(0, MAP_SIZE - n);
-  return { x: clamp(origin.x, 0, high), y: clamp(origin.y, 0, high) };
+/** The tiles a window shows: columns and rows (at most the zoom's window size each). */
+export interface Extent {
+  cols: number;
+  rows: number;
+}
+
+export const square = (n: number): Extent => ({ cols: n, rows: n });
+
+/** An origin kept so that the window stays on the map. */
+export function clampOrigin(origin: Point, extent: Extent): Point {
+  return {
+    x: clamp(origin.x, 0, Math.max(0, MAP_SIZE - extent.cols)),
+    y: clamp(origin.y, 0, Math.max(0, MAP_SIZE - extent.rows)),
+  };
 }
 
 /** The origin that puts the player in the middle of the window (clamped). */
-export function centredOrigin(player: Point, n: number): Point {
-  const half = Math.floor(n / 2);
-  return clampOrigin({ x: player.x - half, y: player.y - half }, n);
+export function centredOrigin(player: Point, extent: Extent): Point {
+  return clampOrigin(
+    { x: player.x - Math.floor(extent.cols / 2), y: player.y - Math.floor(extent.rows / 2) },
+    extent,
+  );
 }
+
+export const inWindow = (origin: Point, extent: Extent, p: Point): boolean =>
+  p.x >= origin.x &&
+  p.x < origin.x + extent.cols &&
+  p.y >= origin.y &&
+  p.y < origin.y + extent.rows;
 
 /**
  * The follow rule: once the window has drifted from the centred origin by more
- * than ⌊n / 2⌋ − 5 on either axis, it jumps back to it; otherwise it stays.
+ * than half its side less 5 on either axis, it jumps back to it; otherwise it
+ * stays. Near the world's edges the centred origin is clamped, so a drift
+ * within that slack could still leave the player outside the window: a window
+ * that no longer holds the player jumps back as well.
  */
-export function followOrigin(origin: Point, player: Point, n: number): Point {
-  const centred = centredOrigin(player, n);
-  const slack = Math.floor(n / 2) - 5;
-  const drifted = Math.abs(origin.x - centred.x) > slack || Math.abs(origin.y - centred.y) > slack;
-  return drifted ? centred : origin;
+export function followOrigin(origin: Point, player: Point, extent: Extent): Point {
+  const centred = centredOrigin(player, extent);
+  const current = clampOrigin(origin, extent);
+  const drifted =
+    Math.abs(current.x - centred.x) > Math.floor(extent.cols / 2) - 5 ||
+    Math.abs(current.y - centred.y) > Math.floor(extent.rows / 2) - 5;
+  if (drifted || !inWindow(current, extent, player)) return centred;
+  return current.x === origin.x && current.y === origin.y ? origin : current;
 }
 
 /** Adds every on-map tile within the square of radius k round (cx, cy). Returns how many were new. */

@@ -1,8 +1,9 @@
 // Selecting tiles and enemies, and moving the window: zoom, wheel, drag, centre.
 
 import { TILE_PITCH, ZOOM_LEVELS } from './constants';
-import { centredOrigin, clampOrigin, liveMobAt, roundHalfUp, windowSizeAt } from './rules';
-import { follow, tileInfo, type WorldState } from './state';
+import { centredOrigin, clampOrigin, liveMobAt, roundHalfUp } from './rules';
+import { follow, tileInfo, windowOf, type WorldState } from './state';
+import type { FrameSpace } from './viewport';
 import type { MapMob, Point } from './types';
 
 /** A click on a tile: the tile, and the enemy on it if any. Ignored while walking. */
@@ -34,12 +35,8 @@ export function selectMob(state: WorldState, mob: MapMob): WorldState {
 export function zoomBy(state: WorldState, direction: 1 | -1): WorldState {
   const zoomIndex = Math.min(ZOOM_LEVELS.length - 1, Math.max(0, state.zoomIndex + direction));
   if (zoomIndex === state.zoomIndex) return state;
-  const next = {
-    ...state,
-    zoomIndex,
-    origin: clampOrigin(state.origin, windowSizeAt(zoomIndex)),
-  };
-  return follow(state, next);
+  const next = { ...state, zoomIndex };
+  return follow(state, { ...next, origin: clampOrigin(state.origin, windowOf(next)) });
 }
 
 /** Moves the window by whole columns and rows, clamped. Panning never triggers the follow rule. */
@@ -47,7 +44,7 @@ export function panBy(state: WorldState, columns: number, rows: number): WorldSt
   if (columns === 0 && rows === 0) return state;
   const origin = clampOrigin(
     { x: state.origin.x + columns, y: state.origin.y + rows },
-    windowSizeAt(state.zoomIndex),
+    windowOf(state),
   );
   if (origin.x === state.origin.x && origin.y === state.origin.y) return state;
   return { ...state, origin };
@@ -77,6 +74,16 @@ export function dragMove(
 }
 
 export function centre(state: WorldState): WorldState {
-  const origin = centredOrigin(state.player, windowSizeAt(state.zoomIndex));
+  const origin = centredOrigin(state.player, windowOf(state));
   return { ...state, origin };
+}
+
+/**
+ * The room for the map frame changed (the window was resized or the page laid
+ * out): the window keeps to what fits, and the follow rule applies.
+ */
+export function resizeFrame(state: WorldState, space: FrameSpace): WorldState {
+  if (space.width === state.space.width && space.height === state.space.height) return state;
+  const next = { ...state, space };
+  return follow(state, { ...next, origin: clampOrigin(state.origin, windowOf(next)) });
 }

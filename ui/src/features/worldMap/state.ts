@@ -3,8 +3,9 @@
 
 import { terrainAt } from '../../shared/terrain';
 import { LOG_LINES, SPAWN, START_ORIGIN, START_ZOOM_INDEX } from './constants';
-import { followOrigin, windowSizeAt } from './rules';
+import { followOrigin, type Extent } from './rules';
 import type { AttackResult, MapMob, MapPlayer, MapToast, Point, SelectedTile } from './types';
+import { UNMEASURED, visibleWindow, type FrameSpace } from './viewport';
 
 export interface WorldState {
   player: MapPlayer;
@@ -14,6 +15,8 @@ export interface WorldState {
   exploredCount: number;
   origin: Point;
   zoomIndex: number;
+  /** The room the page gives the map frame; with the zoom it decides the window. */
+  space: FrameSpace;
   walking: boolean;
   walkTarget: Point | null;
   selectedTile: SelectedTile | null;
@@ -48,6 +51,7 @@ export function initialWorld(): WorldState {
     exploredCount: 0,
     origin: { ...START_ORIGIN },
     zoomIndex: START_ZOOM_INDEX,
+    space: UNMEASURED,
     walking: false,
     walkTarget: null,
     selectedTile: null,
@@ -91,11 +95,17 @@ export function hurtPlayer(
   };
 }
 
-/** Applies the follow rule when the player's position or the window size changed. */
+/** The columns and rows the map frame shows now. */
+export const windowOf = (state: Pick<WorldState, 'zoomIndex' | 'space'>): Extent =>
+  visibleWindow(state.zoomIndex, state.space);
+
+/** Applies the follow rule when the player's position or the window changed. */
 export function follow(before: WorldState, after: WorldState): WorldState {
   const moved = before.player.x !== after.player.x || before.player.y !== after.player.y;
-  if (!moved && before.zoomIndex === after.zoomIndex) return after;
-  const origin = followOrigin(after.origin, after.player, windowSizeAt(after.zoomIndex));
+  const was = windowOf(before);
+  const now = windowOf(after);
+  if (!moved && was.cols === now.cols && was.rows === now.rows) return after;
+  const origin = followOrigin(after.origin, after.player, now);
   if (origin.x === after.origin.x && origin.y === after.origin.y) return after;
   return { ...after, origin };
 }

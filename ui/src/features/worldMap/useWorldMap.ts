@@ -19,9 +19,18 @@ import { enemyTick } from './enemyTick';
 import { mobsFromAnswer } from './enemies';
 import { stepPlayer, stopWalking, walkStep, walkToCoordinates, walkToTile } from './movement';
 import { playerFromAccount } from './player';
-import { centredOrigin, explore, occupancy, windowSizeAt } from './rules';
-import { centre, dragMove, selectMob, selectTile, wheelPan, zoomBy } from './selection';
-import { initialWorld, type Outcome, type WorldState } from './state';
+import { centredOrigin, explore, occupancy } from './rules';
+import {
+  centre,
+  dragMove,
+  resizeFrame,
+  selectMob,
+  selectTile,
+  wheelPan,
+  zoomBy,
+} from './selection';
+import { initialWorld, windowOf, type Outcome, type WorldState } from './state';
+import type { FrameSpace } from './viewport';
 import type { MapToast, Point, Random } from './types';
 
 export interface WorldMapOptions {
@@ -112,7 +121,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
           ...s,
           player,
           exploredCount: s.exploredCount + added,
-          origin: centredOrigin(player, windowSizeAt(s.zoomIndex)),
+          origin: centredOrigin(player, windowOf(s)),
         };
       });
     };
@@ -207,6 +216,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       zoomIn: () => apply((s) => zoomBy(s, 1)),
       zoomOut: () => apply((s) => zoomBy(s, -1)),
       centre: () => apply(centre),
+      frameSpace: (space: FrameSpace) => apply((s) => resizeFrame(s, space)),
       attack: () => {
         const selectedId = ref.current.selectedMob?.id;
         let defeated: string | undefined;
