@@ -199,11 +199,12 @@ describe('routes and guards', () => {
       'GET /api/auth/me': ok({ user }),
       'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
       'GET /api/kingdom': ok({}),
+      'GET /api/leaderboard?category=level': ok({ entries: [], own: null }),
     });
     show('/settings');
     const bar = await screen.findByRole('banner');
-    await go('/market');
-    await waitFor(() => expect(path()).toBe('/market'));
+    await go('/leaderboard');
+    await waitFor(() => expect(path()).toBe('/leaderboard'));
     expect(screen.getByRole('banner')).toBe(bar);
     expect(meCalls()).toBe(1);
     expect(framesDrawn()).toBe(1);

@@ -10,11 +10,21 @@ function leaves(node: unknown, path: string[] = []): [string, unknown][] {
 describe('Endpoints', () => {
   it('holds absolute API paths without query parts', () => {
     expect(leaves(Endpoints)).toHaveLength(72);
-    const all = [...leaves(Endpoints), ...leaves(ExtraEndpoints)];
+    // The ranking's category is its one query parameter (checked below).
+    const all = [...leaves(Endpoints), ...leaves(ExtraEndpoints)].filter(
+      ([name]) => name !== 'leaderboard.ranking',
+    );
     for (const [name, entry] of all) {
       const path = typeof entry === 'function' ? (entry as (id: string) => string)('7') : entry;
       expect(path, name).toMatch(/^\/api\/[^?#\s]*$/);
     }
+  });
+
+  it('passes the ranking category as one encoded query parameter', () => {
+    expect(ExtraEndpoints.leaderboard.ranking('power')).toBe('/api/leaderboard?category=power');
+    expect(ExtraEndpoints.leaderboard.ranking('a&b=/../x#y')).toBe(
+      '/api/leaderboard?category=a%26b%3D%2F..%2Fx%23y',
+    );
   });
 
   it.each([
