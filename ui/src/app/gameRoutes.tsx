@@ -29,6 +29,12 @@ const quests = lazyPage(() =>
 const skills = lazyPage(() =>
   import('../features/skills/SkillsScreen').then((m) => m.SkillsScreen),
 );
+const crafting = lazyPage(() =>
+  import('../features/crafting/CraftingScreen').then((m) => m.CraftingScreen),
+);
+const inventory = lazyPage(() =>
+  import('../features/inventory/InventoryScreen').then((m) => m.InventoryScreen),
+);
 
 const preloads: Record<string, () => void> = {
   '/game': dashboard.preload,
@@ -37,6 +43,8 @@ const preloads: Record<string, () => void> = {
   '/map': worldMap.preload,
   '/quests': quests.preload,
   '/skills': skills.preload,
+  '/craft': crafting.preload,
+  '/inventory': inventory.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -50,12 +58,12 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/kingdom', element: <kingdom.Page /> },
   { path: '/combat', element: <combat.Page /> },
   { path: '/market', element: <PlaceholderPage title="Market" /> },
-  { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
+  { path: '/craft', element: <crafting.Page /> },
   { path: '/battle-pass', element: <PlaceholderPage title="Battle Pass" /> },
   { path: '/map', element: <worldMap.Page /> },
   { path: '/quests', element: <quests.Page /> },
   { path: '/skills', element: <skills.Page /> },
-  { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },
+  { path: '/inventory', element: <inventory.Page /> },
   { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
   { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
   { path: '/settings', element: <PlaceholderPage title="Settings" /> },
