@@ -8,7 +8,9 @@
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
 #include "game/combat_api.hpp"
+#include "game/crafting_api.hpp"
 #include "game/exp.hpp"
+#include "game/inventory_api.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/mobs.hpp"
 #include "game/quests.hpp"
@@ -66,6 +68,8 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_skill_routes(router_);
     game::add_combat_routes(router_);
     game::add_world_boss_routes(router_);
+    game::add_crafting_routes(router_);
+    game::add_inventory_routes(router_);
     game::add_update_routes(router_);
 }
 
