@@ -69,7 +69,8 @@ it('falls back to offline mode on a failed load; offline orders take materials a
   expect([herbs(), water()]).toEqual(['x6', 'x18']);
   expect(queuePanel().getAllByRole('listitem')).toHaveLength(2);
 
-  fireEvent.click(queuePanel().getAllByRole('button', { name: 'Cancel Health Potion' })[1]);
+  const [, first] = queuePanel().getAllByRole('button', { name: 'Cancel Health Potion' });
+  fireEvent.click(first as HTMLElement);
   expect(toaster.success).toHaveBeenLastCalledWith('Crafting cancelled');
   expect(queuePanel().getAllByRole('listitem')).toHaveLength(1);
   expect([herbs(), water()]).toEqual(['x6', 'x18']);

@@ -4,6 +4,13 @@ import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { fallbackInventory, type InventoryItem } from './inventoryModel';
 import { InventoryScreen } from './InventoryScreen';
 
+/** One of the fallback items by position. */
+const fallbackItem = (index: number) => {
+  const item = fallbackInventory()[index];
+  if (!item) throw new Error(`no fallback item ${index}`);
+  return item;
+};
+
 const toaster = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }));
 vi.mock('../../shared/toaster', () => toaster);
 
@@ -77,7 +84,7 @@ it('falls back to the crafting materials when the inventory cannot be read', asy
 
 it('equips and unequips: Discard is off while equipped, the details follow the answer', async () => {
   let equipped = true;
-  const items = (): InventoryItem[] => [{ ...fallbackInventory()[0], equipped }];
+  const items = (): InventoryItem[] => [{ ...fallbackItem(0), equipped }];
   installFakeHost({
     api_request: apiRoutes({
       'GET /api/inventory': () => ok({ items: items() }),
@@ -114,7 +121,7 @@ it('equips and unequips: Discard is off while equipped, the details follow the a
 
 it('uses consumables: effect texts in the toast, the last unit closes the details and one of five does not', async () => {
   const potion = (id: string, quantity: number): InventoryItem => ({
-    ...fallbackInventory()[2],
+    ...fallbackItem(2),
     id,
     name: `Potion ${id}`,
     quantity,
@@ -154,7 +161,7 @@ it('discards: "2 remaining" keeps the details, an answer without remaining close
   let answer: unknown = ok({ message: 'Discarded Rune Dust', remaining: 2 });
   const host = installFakeHost({
     api_request: apiRoutes({
-      'GET /api/inventory': ok({ items: [fallbackInventory()[5]] }),
+      'GET /api/inventory': ok({ items: [fallbackItem(5)] }),
       'POST /api/inventory/discard/6': () => answer,
     }),
   });

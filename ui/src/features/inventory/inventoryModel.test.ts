@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { effectText, fallbackInventory, filterItems, usedItemDescription } from './inventoryModel';
 
+/** One of the fallback items by position. */
+const fallbackItem = (index: number) => {
+  const item = fallbackInventory()[index];
+  if (!item) throw new Error(`no fallback item ${index}`);
+  return item;
+};
+
 describe('filtering', () => {
   const names = (search: string, filter: Parameters<typeof filterItems>[2] = 'all') =>
     filterItems(fallbackInventory(), search, filter).map((i) => i.name);
@@ -15,13 +22,13 @@ describe('filtering', () => {
   it('applies the type filter after the search; "equipment" shows only under All', () => {
     expect(names('', 'consumable')).toEqual(['Small Health Potion']);
     expect(names('rune', 'weapon')).toEqual([]);
-    const gear = [{ ...fallbackInventory()[1], id: 'e', type: 'equipment' }];
+    const gear = [{ ...fallbackItem(1), id: 'e', type: 'equipment' }];
     expect(filterItems(gear, '', 'all')).toHaveLength(1);
     expect(filterItems(gear, '', 'armor')).toHaveLength(0);
   });
 
   it('matches an item without a description on its name', () => {
-    const bare = [{ ...fallbackInventory()[0], description: undefined }];
+    const bare = [{ ...fallbackItem(0), description: undefined }];
     expect(filterItems(bare, 'iron', 'all')).toHaveLength(1);
     expect(filterItems(bare, 'basic', 'all')).toHaveLength(0);
   });
