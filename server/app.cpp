@@ -9,7 +9,9 @@
 #include "game/auth.hpp"
 #include "game/battle_pass.hpp"
 #include "game/combat_api.hpp"
+#include "game/crafting_api.hpp"
 #include "game/exp.hpp"
+#include "game/inventory_api.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/leaderboard.hpp"
 #include "game/mobs.hpp"
@@ -70,6 +72,8 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_world_boss_routes(router_);
     game::add_leaderboard_routes(router_);
     game::add_battle_pass_routes(router_);
+    game::add_crafting_routes(router_);
+    game::add_inventory_routes(router_);
     game::add_update_routes(router_);
 }
 

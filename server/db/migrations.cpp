@@ -181,6 +181,25 @@ CREATE TABLE chat_messages (
 );
 CREATE INDEX chat_messages_channel ON chat_messages(channel, alliance_id, id);
 )sql"},
+    // Items and crafting: quest rewards, starting items, crafted goods and materials share
+    // player_items, which now remembers what is equipped; accounts remember whether
+    // their archetype's starting items were handed out (accounts that chose before get
+    // them at their first look at their items). Crafting orders keep the materials they
+    // took, so a cancel gives back exactly those.
+    {6, R"sql(
+ALTER TABLE player_items ADD COLUMN equipped INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN starting_items_granted INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE crafting_orders (
+    id          INTEGER PRIMARY KEY,
+    user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    recipe_id   TEXT NOT NULL,
+    quantity    INTEGER NOT NULL,
+    materials   TEXT NOT NULL,
+    started_ms  INTEGER NOT NULL,
+    ends_ms     INTEGER NOT NULL
+);
+CREATE INDEX crafting_orders_user ON crafting_orders(user_id, id);
+)sql"},
     // The battle pass: each player's XP and premium flag per season, the rewards claimed
     // (one row per tier and track) and the progress of each week's challenges.
     {9, R"sql(

@@ -3,6 +3,7 @@
 #include "content/content.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/items.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -57,6 +58,7 @@ Response do_select(const Request& req, const Params&, Context& ctx) {
     if (ctx.db.changes() == 0) {
         throw ApiError(409, "Archetype already chosen");
     }
+    grant_starting_items(ctx.db, uid);
     tx.commit();
     return json_response(200, json{{"archetype", archetype_json(*a)}});
 }

@@ -4,6 +4,7 @@
 
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/items.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/player_stats.hpp"
 #include "game/units.hpp"
@@ -37,7 +38,7 @@ Response do_stats(const Request& req, const Params&, Context& ctx) {
     tx.commit();
     Account a = *load_account(ctx, uid);
     ExpInfo e = exp_info(a.total_exp);
-    int power = kingdom_power(k.buildings) + army_power(ctx.db, uid);
+    int power = kingdom_power(k.buildings) + army_power(ctx.db, uid) + equipment_power(ctx.db, uid);
     PlayerCounters c = player_counters(ctx.db, uid);
     return json_response(200, json{{"level", e.level},
                                    {"exp", e.exp},

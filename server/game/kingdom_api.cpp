@@ -4,6 +4,7 @@
 
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/items.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/progress.hpp"
 #include "game/skills.hpp"
@@ -140,7 +141,10 @@ Response do_get(const Request& req, const Params&, Context& ctx) {
     db::Transaction tx(ctx.db);
     KingdomState k = settle_kingdom(ctx, uid);
     tx.commit();
-    return json_response(200, json{{"kingdom", kingdom_json(k, ctx.now_ms(), speed_of(ctx))}});
+    json kingdom = kingdom_json(k, ctx.now_ms(), speed_of(ctx));
+    // The hero's equipped items count towards the kingdom's might.
+    kingdom["power"] = kingdom["power"].get<int>() + equipment_power(ctx.db, uid);
+    return json_response(200, json{{"kingdom", kingdom}});
 }
 
 Response do_collect(const Request& req, const Params&, Context& ctx) {

@@ -7,6 +7,7 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/exp.hpp"
+#include "game/items.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/units.hpp"
 
@@ -126,7 +127,8 @@ std::vector<Standing> load_standings(Context& ctx) {
         s.vip_level = a.vip_tier;
         s.total_exp = a.total_exp;
         s.level = exp_info(a.total_exp).level;
-        s.power = kingdom_power(k.buildings) + army_power(ctx.db, s.user_id);
+        s.power = kingdom_power(k.buildings) + army_power(ctx.db, s.user_id) +
+                  equipment_power(ctx.db, s.user_id);
         s.counters = player_counters(ctx.db, s.user_id);
     }
     return players;

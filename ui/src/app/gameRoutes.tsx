@@ -44,6 +44,11 @@ const profile = lazyPage(() =>
 );
 const leaderboard = lazyPage(() =>
   import('../features/leaderboard/LeaderboardScreen').then((m) => m.LeaderboardScreen),
+const crafting = lazyPage(() =>
+  import('../features/crafting/CraftingScreen').then((m) => m.CraftingScreen),
+);
+const inventory = lazyPage(() =>
+  import('../features/inventory/InventoryScreen').then((m) => m.InventoryScreen),
 );
 
 const preloads: Record<string, () => void> = {
@@ -58,6 +63,8 @@ const preloads: Record<string, () => void> = {
   '/leaderboard': leaderboard.preload,
   '/market': market.preload,
   '/battle-pass': battlePass.preload,
+  '/craft': crafting.preload,
+  '/inventory': inventory.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -71,12 +78,12 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/kingdom', element: <kingdom.Page /> },
   { path: '/combat', element: <combat.Page /> },
   { path: '/market', element: <market.Page /> },
-  { path: '/craft', element: <PlaceholderPage title="Crafting" /> },
+  { path: '/craft', element: <crafting.Page /> },
   { path: '/battle-pass', element: <battlePass.Page /> },
   { path: '/map', element: <worldMap.Page /> },
   { path: '/quests', element: <quests.Page /> },
   { path: '/skills', element: <skills.Page /> },
-  { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },
+  { path: '/inventory', element: <inventory.Page /> },
   { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
   { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
   { path: '/settings', element: <settings.Page /> },

@@ -1,0 +1,137 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { apiClient } from '../../host/apiClient';
+import { Endpoints } from '../../host/endpoints';
+import { failureText } from '../../shared/failureText';
+import { error as errorToast, success } from '../../shared/toaster';
+import { fetchCraftingMaterials } from '../../state/craftingAnswers';
+import { fetchInventory } from '../../state/inventoryAnswer';
+import { loadResources } from '../../state/kingdomAnswer';
+import { fallbackInventory, usedItemDescription, type InventoryItem } from './inventoryModel';
+
+export type ItemAction = 'equip' | 'use' | 'discard';
+export interface RunningAction {
+  action: ItemAction;
+  id: string;
+}
+
+const itemsOf = (answer: unknown): InventoryItem[] => {
+  const list = (answer as { items?: unknown } | null | undefined)?.items;
+  return Array.isArray(list) ? (list as InventoryItem[]) : [];
+};
+
+/** The inventory page's items, selection and actions. */
+export function useInventory() {
+  const [items, setItems] = useState<InventoryItem[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [selected, setSelected] = useState<InventoryItem | null>(null);
+  const [running, setRunning] = useState<RunningAction | null>(null);
+  const alive = useRef(true);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    let answer: unknown;
+    try {
+      answer = await fetchInventory({ fresh: true });
+    } catch {
+      try {
+        answer = await fetchCraftingMaterials({ fresh: true });
+      } catch (e) {
+        if (!alive.current) return;
+        console.error('Failed to load inventory:', e);
+        errorToast('Failed to load inventory', { description: 'Please try again later' });
+        setItems(fallbackInventory());
+        setLoading(false);
+        return;
+      }
+    }
+    if (!alive.current) return;
+    setItems(itemsOf(answer));
+    setLoading(false);
+  }, []);
+
+  useEffect(() => {
+    alive.current = true;
+    // Loaded once the page is drawn; its answer arrives after this effect anyway.
+    void Promise.resolve().then(load);
+    return () => {
+      alive.current = false;
+    };
+  }, [load]);
+
+  /** Runs one action under the single running mark; a later action takes the mark over. */
+  const run = async (mark: RunningAction, body: () => Promise<void>) => {
+    setRunning(mark);
+    try {
+      await body();
+    } finally {
+      if (alive.current) setRunning((now) => (now === mark ? null : now));
+    }
+  };
+
+  const equip = (item: InventoryItem) =>
+    run({ action: 'equip', id: item.id }, async () => {
+      try {
+        const answer = await apiClient.post<{ message?: string; equipped?: boolean }>(
+          Endpoints.inventory.equip(item.id),
+          {},
+        );
+        const equipped = answer?.equipped === true;
+        success(answer?.message ?? '', {
+          description: equipped ? 'Item is now equipped' : 'Item has been unequipped',
+        });
+        setItems((list) => list.map((i) => (i.id === item.id ? { ...i, equipped } : i)));
+        setSelected((s) => (s && s.id === item.id ? { ...s, equipped } : s));
+        void load();
+      } catch (e) {
+        console.error('Failed to equip item:', e);
+        errorToast('Failed to equip item', { description: failureText(e, 'Please try again') });
+      }
+    });
+
+  const consume = (item: InventoryItem) =>
+    run({ action: 'use', id: item.id }, async () => {
+      try {
+        const answer = await apiClient.post<{ effects?: unknown }>(
+          Endpoints.inventory.use(item.id),
+          {},
+        );
+        success('Item used successfully', { description: usedItemDescription(answer?.effects) });
+        // Some items add to the kingdom's stores, which the top bar shows.
+        loadResources().catch((e: unknown) => console.error('Failed to fetch resources:', e));
+        void load();
+        if (item.quantity <= 1) setSelected((s) => (s && s.id === item.id ? null : s));
+      } catch (e) {
+        console.error('Failed to use item:', e);
+        errorToast('Failed to use item', { description: failureText(e, 'Please try again') });
+      }
+    });
+
+  const discard = (item: InventoryItem) =>
+    run({ action: 'discard', id: item.id }, async () => {
+      try {
+        const answer = await apiClient.post<{ message?: string; remaining?: number }>(
+          Endpoints.inventory.discard(item.id),
+          {},
+        );
+        const remaining = typeof answer?.remaining === 'number' ? answer.remaining : undefined;
+        success(answer?.message ?? '', {
+          description:
+            remaining === undefined ? 'Item removed from inventory' : `${remaining} remaining`,
+        });
+        void load();
+        if (remaining === undefined || remaining <= 0) {
+          setSelected((s) => (s && s.id === item.id ? null : s));
+        }
+      } catch (e) {
+        console.error('Failed to discard item:', e);
+        errorToast('Failed to discard item', { description: failureText(e, 'Please try again') });
+      }
+    });
+
+  /** Selecting keeps a copy of the item as it is now. */
+  const select = (item: InventoryItem | null) => setSelected(item ? { ...item } : null);
+
+  return { items, loading, selected, running, select, equip, consume, discard };
+}
+
+export type InventoryState = ReturnType<typeof useInventory>;
