@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "game/alliances.hpp"
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
 #include "game/combat_api.hpp"
@@ -53,6 +54,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
            config.public_origin,
            sign_in_limits_},
       hash_pool_(config.hash_threads, kMaxWaitingHashes) {
+    ctx_.starting_gems = config.starting_gems;
     game::prepare_auth();
     game::seed_mobs(*db_);
     game::seed_world_bosses(*db_);
@@ -67,6 +69,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_combat_routes(router_);
     game::add_world_boss_routes(router_);
     game::add_update_routes(router_);
+    game::add_alliance_routes(router_);
 }
 
 Response App::handle(const Request& req) {

@@ -29,6 +29,12 @@ const quests = lazyPage(() =>
 const skills = lazyPage(() =>
   import('../features/skills/SkillsScreen').then((m) => m.SkillsScreen),
 );
+const alliance = lazyPage(() =>
+  import('../features/alliance/AllianceScreen').then((m) => m.AllianceScreen),
+);
+const createAlliance = lazyPage(() =>
+  import('../features/alliance/CreateAllianceScreen').then((m) => m.CreateAllianceScreen),
+);
 
 const preloads: Record<string, () => void> = {
   '/game': dashboard.preload,
@@ -37,6 +43,8 @@ const preloads: Record<string, () => void> = {
   '/map': worldMap.preload,
   '/quests': quests.preload,
   '/skills': skills.preload,
+  '/alliance': alliance.preload,
+  '/create-alliance': createAlliance.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -56,8 +64,8 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/quests', element: <quests.Page /> },
   { path: '/skills', element: <skills.Page /> },
   { path: '/inventory', element: <PlaceholderPage title="Inventory" /> },
-  { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
-  { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
+  { path: '/alliance', element: <alliance.Page /> },
+  { path: '/create-alliance', element: <createAlliance.Page /> },
   { path: '/settings', element: <PlaceholderPage title="Settings" /> },
   { path: '/profile', element: <PlaceholderPage title="Profile" /> },
   { path: '/leaderboard', element: <PlaceholderPage title="Leaderboard" /> },
