@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAllianceStore } from '../../state/allianceStore';
 import { useAuthStore } from '../../state/authStore';
 import { initialResourceFields, useResourceStore } from '../../state/resourceStore';
-import { apiRoutes, fail, installFakeHost, ok, type Handler } from '../../test/fakeHost';
+import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { AllianceScreen } from './AllianceScreen';
 
 // The side panel has its own tests; its 2,500 map cells only slow these down.
