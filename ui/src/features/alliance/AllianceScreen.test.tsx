@@ -139,7 +139,8 @@ describe('list view', () => {
     expect(await screen.findByText('No Alliances Found')).toBeTruthy();
     expect(screen.getByText('Be the first to create an alliance!')).toBeTruthy();
     expect(errors).toHaveBeenCalledWith('Failed to load alliance data:', expect.anything());
-    fireEvent.click(screen.getAllByRole('button', { name: 'Create Alliance' })[0]!);
+    const [create] = screen.getAllByRole('button', { name: 'Create Alliance' });
+    if (create) fireEvent.click(create);
     expect(await screen.findByText('creation page')).toBeTruthy();
   });
 });
@@ -156,8 +157,10 @@ describe('member view', () => {
       false,
       true,
     ]);
-    expect(rows[0]!.textContent).toContain('Leader • Lvl 3');
-    expect(rows[1]!.textContent).toContain('Member • Lvl 1');
+    expect(rows.map((r) => r.textContent)).toEqual([
+      expect.stringContaining('Leader • Lvl 3'),
+      expect.stringContaining('Member • Lvl 1'),
+    ]);
   });
 
   it('contributes 250 gems: the gems drop by 250 and the page loads again', async () => {
