@@ -65,6 +65,7 @@ struct Context {
     std::filesystem::path releases_dir;
     std::string public_origin;  // "http://host:port" that links handed to clients start with
     game::SignInLimits& sign_in_limits;
+    std::int64_t starting_gems = 50;  // gems in every new kingdom
 };
 
 }  // namespace kelvaro

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "game/alliances.hpp"
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
 #include "game/battle_pass.hpp"
@@ -57,6 +58,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
            config.public_origin,
            sign_in_limits_},
       hash_pool_(config.hash_threads, kMaxWaitingHashes) {
+    ctx_.starting_gems = config.starting_gems;
     game::prepare_auth();
     game::seed_mobs(*db_);
     game::seed_world_bosses(*db_);
@@ -75,6 +77,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
     game::add_crafting_routes(router_);
     game::add_inventory_routes(router_);
     game::add_update_routes(router_);
+    game::add_alliance_routes(router_);
 }
 
 Response App::handle(const Request& req) {

@@ -77,6 +77,8 @@ std::string usage() {
            "  --public-origin URL\n"
            "                    start of the download links handed to clients, e.g.\n"
            "                    https://updates.example.com (default: the listening address)\n"
+           "  --starting-gems N gems in every new kingdom (default 50; for tests and\n"
+           "                    demos)\n"
            "  --help            show this text\n";
 }
 
@@ -159,6 +161,11 @@ ParseResult parse_args(const std::vector<std::string>& args) {
                         "port, and nothing after them"};
             }
             c.public_origin = *origin;
+        } else if (a == "--starting-gems") {
+            if (!parse_int(v, 0, 1000000000, n)) {
+                return {std::nullopt, "--starting-gems must be a number from 0 to 1000000000"};
+            }
+            c.starting_gems = n;
         } else {
             return {std::nullopt, "unknown option: " + a};
         }

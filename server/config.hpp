@@ -22,6 +22,9 @@ struct Config {
     // Scheme, host and port that links handed to clients start with; empty: the
     // listening address.
     std::string public_origin;
+    // Gems in the treasury of every new kingdom (gems are bought, not produced; tests
+    // and demos raise this to try what costs gems).
+    std::int64_t starting_gems = 50;
     bool help = false;
 };
 

@@ -200,6 +200,30 @@ CREATE TABLE crafting_orders (
 );
 CREATE INDEX crafting_orders_user ON crafting_orders(user_id, id);
 )sql"},
+    // Alliances and their members. A player is in one alliance at most (user_id is
+    // unique); the leader is the member whose role is 'leader'. Ids are never reused, so
+    // a new alliance never inherits a dissolved one's chat. Gifts go to the treasury.
+    {8, R"sql(
+CREATE TABLE alliances (
+    id                  INTEGER PRIMARY KEY AUTOINCREMENT,
+    name                TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    tag                 TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    description         TEXT NOT NULL DEFAULT '',
+    total_contribution  INTEGER NOT NULL DEFAULT 0,
+    treasury_gold       INTEGER NOT NULL DEFAULT 0,
+    treasury_gems       INTEGER NOT NULL DEFAULT 0,
+    created_ms          INTEGER NOT NULL
+);
+CREATE TABLE alliance_members (
+    id                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id              INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
+    alliance_id          INTEGER NOT NULL REFERENCES alliances(id) ON DELETE CASCADE,
+    role                 TEXT NOT NULL,
+    contribution_points  INTEGER NOT NULL DEFAULT 0,
+    joined_ms            INTEGER NOT NULL
+);
+CREATE INDEX alliance_members_alliance ON alliance_members(alliance_id, id);
+)sql"},
     // The battle pass: each player's XP and premium flag per season, the rewards claimed
     // (one row per tier and track) and the progress of each week's challenges.
     {9, R"sql(

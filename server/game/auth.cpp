@@ -162,7 +162,8 @@ Response do_register(const Request& req, const Params&, Context& ctx) {
     ins.run();
     std::int64_t id = ctx.db.last_insert_id();
     auto spot = kingdom_site(id);
-    create_kingdom(ctx.db, id, display + "'s Kingdom", spot.first, spot.second, now);
+    create_kingdom(ctx.db, id, display + "'s Kingdom", spot.first, spot.second, now,
+                   ctx.starting_gems);
     give_starting_units(ctx.db, id);
     std::string token = issue_session(ctx, id);
     tx.commit();

@@ -1,6 +1,7 @@
 #include "game/display_name.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kelvaro::game {
@@ -63,25 +64,34 @@ bool is_blank(char32_t c) {
 
 }  // namespace
 
-std::optional<std::string> check_display_name(const std::string& v) {
+std::optional<std::string> check_shown_text(const std::string& v, const char* field,
+                                            std::size_t min_chars, std::size_t max_chars,
+                                            bool allow_line_breaks) {
+    const std::string name = std::string("Field '") + field + "'";
     std::vector<char32_t> cps;
     if (!decode_utf8(v, cps)) {
-        return "Field 'displayName' must be valid UTF-8";
+        return name + " must be valid UTF-8";
     }
-    if (cps.empty() || cps.size() > kMaxCharacters) {
-        return "Field 'displayName' must be 1 to 32 characters";
+    if (cps.size() < min_chars || cps.size() > max_chars) {
+        return name + " must be " + std::to_string(min_chars) + " to " + std::to_string(max_chars) +
+               " characters";
     }
     bool all_blank = true;
     for (char32_t c : cps) {
-        if (is_control(c) || is_direction_control(c)) {
-            return "Field 'displayName' may not hold control or text-direction characters";
+        bool line_break = c == U'\n' || c == U'\r';
+        if ((is_control(c) && !(allow_line_breaks && line_break)) || is_direction_control(c)) {
+            return name + " may not hold control or text-direction characters";
         }
-        all_blank = all_blank && is_blank(c);
+        all_blank = all_blank && (is_blank(c) || line_break);
     }
-    if (all_blank) {
-        return "Field 'displayName' may not be only white space";
+    if (all_blank && !cps.empty()) {
+        return name + " may not be only white space";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> check_display_name(const std::string& v) {
+    return check_shown_text(v, "displayName", 1, kMaxCharacters);
 }
 
 }  // namespace kelvaro::game

@@ -9,13 +9,14 @@ constexpr Amounts kStartingResources = {1500, 1500, 1500, 1500, 500, 200, 50};
 }
 
 KingdomState create_kingdom(db::Database& db, std::int64_t user_id, const std::string& name,
-                            int world_x, int world_y, std::int64_t now_ms) {
+                            int world_x, int world_y, std::int64_t now_ms, std::int64_t gems) {
     KingdomState k;
     k.user_id = user_id;
     k.name = name;
     k.world_x = world_x;
     k.world_y = world_y;
     k.stock = kStartingResources;
+    k.stock[content::kGems] = gems;
     k.accrued_ms = now_ms;
     auto st = db.prepare(
         "INSERT INTO kingdoms(user_id, name, world_x, world_y, gold, wood, stone, food, iron, "

@@ -13,9 +13,9 @@ class Database;
 
 namespace kelvaro::game {
 
-// A new kingdom with a level-1 castle and the starting resources.
+// A new kingdom with a level-1 castle, the starting resources and `gems` gems.
 KingdomState create_kingdom(db::Database& db, std::int64_t user_id, const std::string& name,
-                            int world_x, int world_y, std::int64_t now_ms);
+                            int world_x, int world_y, std::int64_t now_ms, std::int64_t gems = 50);
 
 std::optional<KingdomState> load_kingdom(db::Database& db, std::int64_t user_id);
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "db/database.hpp"
+#include "game/alliances.hpp"
 #include "game/auth.hpp"
 #include "game/exp.hpp"
 #include "game/items.hpp"
@@ -151,11 +152,31 @@ json entry_json(const RankedStanding& r) {
                 {"score", r.score}};
 }
 
-// Alliances ranked by their power: the top alliances and the asking player's own
-// alliance, in the answer's "entries" and "own". There are no alliances on this server
-// yet, so the ranking is empty.
-json rank_alliances_by_power(Context& /*ctx*/, std::int64_t /*asking_user*/) {
-    return json{{"entries", json::array()}, {"own", nullptr}};
+// Alliances ranked by their power (the sum of their members' power): the top alliances
+// in "entries" and the asking player's own alliance, wherever it stands, in "own" (null
+// outside an alliance). Equal powers share a rank. Call with the database lock held.
+json rank_alliances_by_power(Context& ctx, std::int64_t asking_user) {
+    std::vector<AlliancePower> alliances = alliance_powers(ctx.db);
+    std::optional<std::int64_t> own_id = alliance_of(ctx.db, asking_user);
+    json entries = json::array();
+    json own = nullptr;
+    int rank = 0;
+    for (std::size_t i = 0; i < alliances.size(); ++i) {
+        const AlliancePower& a = alliances[i];
+        if (i == 0 || a.power != alliances[i - 1].power) {
+            rank = static_cast<int>(i) + 1;
+        }
+        json entry{
+            {"rank", rank},     {"allianceId", a.alliance_id}, {"name", a.name},  {"tag", a.tag},
+            {"power", a.power}, {"members", a.members},        {"score", a.power}};
+        if (own_id && *own_id == a.alliance_id) {
+            own = entry;
+        }
+        if (i < kLeaderboardSize) {
+            entries.push_back(std::move(entry));
+        }
+    }
+    return json{{"entries", entries}, {"own", own}};
 }
 
 Response do_leaderboard(const Request& req, const Params&, Context& ctx) {

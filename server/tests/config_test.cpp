@@ -17,6 +17,7 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(d.config->max_connections, 0);  // worked out at start
     EXPECT_EQ(d.config->hash_threads, 1);
     EXPECT_EQ(d.config->public_origin, "");  // the listening address
+    EXPECT_EQ(d.config->starting_gems, 50);
 
     auto c = parse_args({"--port",
                          "0",
@@ -39,7 +40,9 @@ TEST(Config, DefaultsAndOverrides) {
                          "--hash-threads",
                          "2",
                          "--public-origin",
-                         "https://play.example.test:8443/"});
+                         "https://play.example.test:8443/",
+                         "--starting-gems",
+                         "5000"});
     ASSERT_TRUE(c.config) << c.error;
     EXPECT_EQ(c.config->port, 0);
     EXPECT_EQ(c.config->bind, "0.0.0.0");
@@ -51,6 +54,7 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(c.config->max_connections, 64);
     EXPECT_EQ(c.config->hash_threads, 2);
     EXPECT_EQ(c.config->public_origin, "https://play.example.test:8443");
+    EXPECT_EQ(c.config->starting_gems, 5000);
     EXPECT_TRUE(parse_args({"--help"}).config->help);
 }
 
@@ -73,6 +77,8 @@ TEST(Config, RefusesBadValuesWithAMessage) {
         {"--public-origin", "http://example.test/releases"},
         {"--public-origin", "http://user@example.test"},
         {"--public-origin", "https://"},
+        {"--starting-gems", "-1"},
+        {"--starting-gems", "1000000001"},
     };
     for (const auto& args : bad) {
         auto r = parse_args(args);

@@ -1,5 +1,4 @@
 import { lazy, type ComponentType, type ReactNode } from 'react';
-import { PlaceholderPage } from './PlaceholderPage';
 
 // Each game page's code is loaded when its route is first entered, so pages
 // added to the game do not slow down every start. The session guard asks for
@@ -44,11 +43,18 @@ const profile = lazyPage(() =>
 );
 const leaderboard = lazyPage(() =>
   import('../features/leaderboard/LeaderboardScreen').then((m) => m.LeaderboardScreen),
+);
 const crafting = lazyPage(() =>
   import('../features/crafting/CraftingScreen').then((m) => m.CraftingScreen),
 );
 const inventory = lazyPage(() =>
   import('../features/inventory/InventoryScreen').then((m) => m.InventoryScreen),
+);
+const alliance = lazyPage(() =>
+  import('../features/alliance/AllianceScreen').then((m) => m.AllianceScreen),
+);
+const createAlliance = lazyPage(() =>
+  import('../features/alliance/CreateAllianceScreen').then((m) => m.CreateAllianceScreen),
 );
 
 const preloads: Record<string, () => void> = {
@@ -65,6 +71,8 @@ const preloads: Record<string, () => void> = {
   '/battle-pass': battlePass.preload,
   '/craft': crafting.preload,
   '/inventory': inventory.preload,
+  '/alliance': alliance.preload,
+  '/create-alliance': createAlliance.preload,
 };
 
 /** Starts loading the code of the game page at `path`, if it has code of its own. */
@@ -84,9 +92,9 @@ export const gameRoutes: { path: string; element: ReactNode }[] = [
   { path: '/quests', element: <quests.Page /> },
   { path: '/skills', element: <skills.Page /> },
   { path: '/inventory', element: <inventory.Page /> },
-  { path: '/alliance', element: <PlaceholderPage title="Alliance" /> },
-  { path: '/create-alliance', element: <PlaceholderPage title="Create Alliance" /> },
   { path: '/settings', element: <settings.Page /> },
   { path: '/profile', element: <profile.Page /> },
+  { path: '/alliance', element: <alliance.Page /> },
+  { path: '/create-alliance', element: <createAlliance.Page /> },
   { path: '/leaderboard', element: <leaderboard.Page /> },
 ];

@@ -1,8 +1,9 @@
 // The game data the stores keep in local storage (resources, kingdom, market,
-// battle pass) belongs to one player. When another player signs in on the same
+// battle pass, alliance) belongs to one player. When another player signs in on the same
 // client, those stores and their entries start again from their initial values,
 // so nobody sees another player's figures, not even until the first reload.
 
+import { useAllianceStore } from './allianceStore';
 import { useBattlePassStore } from './battlePassStore';
 import { useKingdomStore } from './kingdomStore';
 import { useMarketStore } from './marketStore';
@@ -16,7 +17,13 @@ export const DATA_OWNER_KEY = 'kelvaro_data_owner';
 let ownerInMemory: string | null = null;
 
 function resetPlayerStores(): void {
-  for (const store of [useResourceStore, useKingdomStore, useMarketStore, useBattlePassStore]) {
+  for (const store of [
+    useResourceStore,
+    useKingdomStore,
+    useMarketStore,
+    useBattlePassStore,
+    useAllianceStore,
+  ]) {
     (store.setState as (state: unknown, replace: true) => void)(store.getInitialState(), true);
   }
 }

@@ -1,8 +1,10 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useAllianceStore } from '../../state/allianceStore';
 import { initialKingdom, useKingdomStore } from '../../state/kingdomStore';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { AllianceCard } from './AllianceCard';
 import { groupTitle, groupUnits } from './military';
 import { MilitarySummary } from './MilitarySummary';
 import { MiniMap } from './MiniMap';
@@ -87,5 +89,35 @@ describe('mini map', () => {
     expect(screen.getByTestId('mini-map-loading')).toBeTruthy();
     expect(await screen.findByText('45 | 67')).toBeTruthy();
     expect(screen.getByTestId('mini-map-marker').style.left).toBe('9%');
+  });
+});
+
+describe('alliance card', () => {
+  it("shows the player's alliance, and the invitation once the answer says there is none", async () => {
+    useAllianceStore.setState({ myAlliance: null });
+    let inAlliance = true;
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/alliance/my': () =>
+          ok({
+            alliance: inAlliance
+              ? { id: 7, name: 'Iron Pact', tag: 'IRON', member_count: 2, max_members: 20 }
+              : null,
+          }),
+      }),
+    });
+    render(<AllianceCard />, { wrapper: MemoryRouter });
+    expect(await screen.findByText('Iron Pact')).toBeTruthy();
+    expect(screen.getByText('IRON')).toBeTruthy();
+    expect(screen.getByText('2/20 Members')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'View Alliance' })).toBeTruthy();
+
+    cleanup();
+    inAlliance = false;
+    render(<AllianceCard />, { wrapper: MemoryRouter });
+    // The last known alliance shows at once, until the answer says otherwise.
+    expect(screen.getByText('Iron Pact')).toBeTruthy();
+    expect(await screen.findByText('You are not in an alliance')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Find Alliance' })).toBeTruthy();
   });
 });
