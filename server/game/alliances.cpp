@@ -9,6 +9,7 @@
 #include "game/chat_history.hpp"
 #include "game/display_name.hpp"
 #include "game/exp.hpp"
+#include "game/items.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/progress.hpp"

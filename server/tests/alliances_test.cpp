@@ -218,8 +218,8 @@ TEST_F(ServerAlliances, AFullAllianceRefusesJoinsAlsoWhenTheyArriveAtOnce) {
 
 TEST_F(ServerAlliances, TheLeaderboardRanksAlliancesByTheirMembersPower) {
     std::string ada = register_user(port, "ada");
-    std::string bo = register_user(port, "bo");
-    std::string cy = register_user(port, "cy");
+    std::string bo = register_user(port, "bodil");
+    std::string cy = register_user(port, "cyrus");
     ASSERT_EQ(found(ada, "Iron Pact", "IRON").status, 201);
     ASSERT_EQ(found(bo, "Oak Guard", "OAK").status, 201);
     std::int64_t oak = my(bo)["alliance"]["id"].get<std::int64_t>();
