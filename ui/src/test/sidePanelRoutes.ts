@@ -5,4 +5,5 @@ export const sidePanelRoutes = (): Record<string, unknown> => ({
   'GET /api/auth/me': ok({ id: 1, username: 'ada', position_x: 250, position_y: 250 }),
   'GET /api/mobs': ok([]),
   'GET /api/combat/units': ok({ data: [], units: [] }),
+  'GET /api/alliance/my': ok({ alliance: null, members: [], chat: [] }),
 });
