@@ -19,7 +19,8 @@ class Database;
 }
 namespace game {
 class SignInLimits;
-}
+struct ChatMessage;
+}  // namespace game
 
 using json = nlohmann::json;
 
@@ -65,6 +66,9 @@ struct Context {
     std::filesystem::path releases_dir;
     std::string public_origin;  // "http://host:port" that links handed to clients start with
     game::SignInLimits& sign_in_limits;
+    // Sends a stored chat message to the live chat's audience of its channel. Call with
+    // the database lock held.
+    std::function<void(const game::ChatMessage&)> publish_chat;
 };
 
 }  // namespace kelvaro

@@ -37,7 +37,7 @@ game::ChatMessage message(std::int64_t user, const char* channel, std::optional<
 
 TEST(ChatHistory, KeepsTheNewestOfEachChannelApart) {
     kelvaro::testing::TempDir dir;
-    db::Database db(dir.path() + "/game.db");
+    db::Database db((dir.path() / "game.db").string());
     auto user = add_user(db);
 
     for (int i = 0; i < game::kChatKeptPerChannel + 3; ++i) {
