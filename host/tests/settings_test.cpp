@@ -88,7 +88,7 @@ TEST(ContentSecurityPolicy, DirectivesInOrderFromTheSettings) {
     // An address has no subdomains; the port stays with the origin.
     const std::string local = contentSecurityPolicy(parseSettings({}, fakeEnv({})));
     EXPECT_NE(local.find("connect-src 'self' https://127.0.0.1:25565 wss://127.0.0.1:25565 "
-                         "http://127.0.0.1:25565 ws://127.0.0.1:25565 "),
+                         "ws://127.0.0.1:25565/ws http://127.0.0.1:25565 ws://127.0.0.1:25565 "),
               std::string::npos)
         << local;
     EXPECT_EQ(local.find("*.127"), std::string::npos);

@@ -80,7 +80,7 @@ export function MessageList({ messages, activeChannel, status, channelHasMessage
                   </time>
                 </div>
                 <div className={`mt-0.5 rounded-lg px-3 py-1.5 text-sm ${bubble}`}>
-                  <MessageText content={m.content} />
+                  <MessageText content={m.content} onPrimary={own} />
                 </div>
               </div>
             </li>

@@ -2,7 +2,14 @@
 // no markup in a message is ever interpreted.
 const TOKENS = /[@#]\w+/g;
 
-export function MessageText({ content }: { content: string }) {
+/** `onPrimary`: the text sits on the primary colour (one's own rows), so the marks are shades. */
+export function MessageText({
+  content,
+  onPrimary = false,
+}: {
+  content: string;
+  onPrimary?: boolean;
+}) {
   const parts: React.ReactNode[] = [];
   let last = 0;
   for (const match of content.matchAll(TOKENS)) {
@@ -13,9 +20,11 @@ export function MessageText({ content }: { content: string }) {
       <span
         key={at}
         className={
-          token.startsWith('@')
-            ? 'bg-primary/15 text-primary rounded px-0.5 font-bold'
-            : 'rounded bg-blue-500/15 px-0.5 font-bold text-blue-300'
+          onPrimary
+            ? 'rounded bg-black/20 px-0.5 font-bold'
+            : token.startsWith('@')
+              ? 'bg-primary/15 text-primary rounded px-0.5 font-bold'
+              : 'rounded bg-blue-500/15 px-0.5 font-bold text-blue-300'
         }
       >
         {token}
