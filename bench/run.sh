@@ -18,6 +18,7 @@ step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 
 step "kingdom reads"; "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 > "$out/kingdom" 2>&2
 step "kingdom reads beside two sign-in loops"
 "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 --sign-in-loops 2 > "$out/kingdom_signins" 2>&2
+step "chat load";   "$here/chat_load/run.sh" "$build" 200 50 > "$out/chat" 2>&2
 if [ -f "$here/world_map/run.sh" ]; then
   step "world map";  "$here/world_map/run.sh" "$build" > "$out/map" 2>&2 || true
 fi
@@ -62,6 +63,11 @@ for p in p50 p99; do
   beside=$(awk -v k="$p" '/^latency ms/ {for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}' "$out/kingdom_signins")
   row "GET /api/kingdom $p, 2 sign-in loops running" "$beside ms" "no sign-ins" "$alone ms" "$(ratio "$beside" "$alone")"
 done
+
+fanout=$(sed -n 's/^fanout .* p50 \([0-9.]*\) max.*/\1/p' "$out/chat")
+chat_rate=$(sed -n 's/^throughput .*: \([0-9]*\) messages\/s.*/\1/p' "$out/chat")
+row "chat: 1 message to 200 sockets, last receipt" "$fanout ms" "one 60 Hz frame" "16.7 ms" "$(ratio "$fanout" 16.7)"
+row "chat: 50 senders, messages/s sustained" "$chat_rate" "-" "-" "-"
 
 if [ -s "$out/map" ]; then
   # Aims: a walk step and a 300-enemy tick under 4 ms, a whole-window pan within one 60 Hz frame.

@@ -19,7 +19,8 @@ class Database;
 }
 namespace game {
 class SignInLimits;
-}
+struct ChatMessage;
+}  // namespace game
 
 using json = nlohmann::json;
 
@@ -66,6 +67,9 @@ struct Context {
     std::string public_origin;  // "http://host:port" that links handed to clients start with
     game::SignInLimits& sign_in_limits;
     std::int64_t starting_gems = 50;  // gems in every new kingdom
+    // Sends a stored chat message to the live chat's audience of its channel. Call with
+    // the database lock held.
+    std::function<void(const game::ChatMessage&)> publish_chat;
 };
 
 }  // namespace kelvaro

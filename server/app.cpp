@@ -47,9 +47,31 @@ std::unique_ptr<db::Database> open_db(const std::string& path) {
 // each hash takes tens of milliseconds, so a longer queue only makes every caller late.
 constexpr std::size_t kMaxWaitingHashes = 64;
 
+// The chat's token check: the same sessions as the API's bearer tokens.
+ws::ChatHub::Authenticate chat_authenticator(Context& ctx) {
+    return [&ctx](const std::string& token, std::string& refusal) -> std::optional<ws::ChatUser> {
+        Request req;
+        req.authorization = "Bearer " + token;
+        try {
+            std::int64_t uid = game::require_user(req, ctx);
+            auto account = game::load_account(ctx, uid);
+            if (!account) {
+                refusal = "Invalid token";
+                return std::nullopt;
+            }
+            std::string name =
+                account->display_name.empty() ? account->username : account->display_name;
+            return ws::ChatUser{uid, account->username, std::move(name)};
+        } catch (const ApiError& e) {
+            refusal = e.what();
+            return std::nullopt;
+        }
+    };
+}
+
 }  // namespace
 
-App::App(const Config& config, std::function<std::int64_t()> clock)
+App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimits chat_limits)
     : db_(open_db(config.db_path)),
       ctx_{*db_,
            clock ? std::move(clock) : system_now_ms,
@@ -57,8 +79,15 @@ App::App(const Config& config, std::function<std::int64_t()> clock)
            config.releases_dir,
            config.public_origin,
            sign_in_limits_},
-      hash_pool_(config.hash_threads, kMaxWaitingHashes) {
+      hash_pool_(config.hash_threads, kMaxWaitingHashes),
+      chat_hub_(
+          std::make_unique<ws::ChatHub>(*db_, ctx_.now_ms, chat_authenticator(ctx_), chat_limits)) {
     ctx_.starting_gems = config.starting_gems;
+    ctx_.publish_chat = [hub = chat_hub_.get()](const game::ChatMessage& m) { hub->publish(m); };
+    // The live "alliance" channel reaches the members of the sender's alliance; the hub
+    // asks with the database lock already held.
+    chat_hub_->set_alliance_lookup(
+        [db = db_.get()](std::int64_t user_id) { return game::alliance_of(*db, user_id); });
     game::prepare_auth();
     game::seed_mobs(*db_);
     game::seed_world_bosses(*db_);

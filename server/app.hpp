@@ -12,13 +12,15 @@
 #include "game/sign_in_limits.hpp"
 #include "router.hpp"
 #include "work_pool.hpp"
+#include "ws/chat_hub.hpp"
 
 namespace kelvaro {
 
 class App {
   public:
     // Opens the database (creating folders as needed) and seeds the world.
-    explicit App(const Config& config, std::function<std::int64_t()> clock = {});
+    explicit App(const Config& config, std::function<std::int64_t()> clock = {},
+                 ws::ChatLimits chat_limits = {});
 
     // Answers on the calling thread.
     Response handle(const Request& req);
@@ -33,12 +35,16 @@ class App {
     // The origin of links handed to clients when --public-origin was not given.
     void set_listening_origin(const std::string& origin);
 
+    // The live chat behind /ws.
+    ws::ChatHub& chat_hub() { return *chat_hub_; }
+
   private:
     std::unique_ptr<db::Database> db_;
     game::SignInLimits sign_in_limits_;
     Context ctx_;
     Router router_;
     WorkPool hash_pool_;
+    std::unique_ptr<ws::ChatHub> chat_hub_;
 };
 
 }  // namespace kelvaro

@@ -74,6 +74,10 @@ std::string usage() {
            "                    (default: half the descriptor limit less 32)\n"
            "  --idle-timeout S  seconds a request may take to arrive and an answer may\n"
            "                    go without progress before the connection closes (default 30)\n"
+           "  --chat-interval MS\n"
+           "                    average milliseconds between one chat connection's messages\n"
+           "                    after a burst of 8 (default 1000; 0 lifts the limit, for\n"
+           "                    benchmarks)\n"
            "  --public-origin URL\n"
            "                    start of the download links handed to clients, e.g.\n"
            "                    https://updates.example.com (default: the listening address)\n"
@@ -148,6 +152,12 @@ ParseResult parse_args(const std::vector<std::string>& args) {
                 return {std::nullopt, "--max-connections must be a number from 1 to 1000000"};
             }
             c.max_connections = static_cast<int>(n);
+        } else if (a == "--chat-interval") {
+            if (!parse_int(v, 0, 3600000, n)) {
+                return {std::nullopt,
+                        "--chat-interval must be a number of milliseconds from 0 to 3600000"};
+            }
+            c.chat_interval_ms = static_cast<int>(n);
         } else if (a == "--idle-timeout") {
             if (!parse_int(v, 1, 3600, n)) {
                 return {std::nullopt, "--idle-timeout must be a number of seconds from 1 to 3600"};

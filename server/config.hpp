@@ -19,6 +19,7 @@ struct Config {
     int hash_threads = 1;           // threads that hash passwords, apart from the others
     int max_connections = 0;        // 0: worked out from the descriptor limit at start
     int idle_timeout_seconds = 30;  // see --idle-timeout
+    int chat_interval_ms = 1000;    // see --chat-interval
     // Scheme, host and port that links handed to clients start with; empty: the
     // listening address.
     std::string public_origin;

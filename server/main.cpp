@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        App app(cfg);
+        ws::ChatLimits chat_limits;
+        chat_limits.chat_interval_ms = cfg.chat_interval_ms;
+        App app(cfg, {}, chat_limits);
         http::Limits limits;
         limits.idle_timeout_seconds = cfg.idle_timeout_seconds;
         limits.max_connections =

@@ -62,6 +62,12 @@ void registerDebugEmit(Dispatcher& dispatcher, const std::shared_ptr<bridge::Eve
 
 }  // namespace
 
+Dispatcher::Prepare makeChatEndpointCommand(const api::ServerOrigin& origin) {
+    return [endpoint = origin.chatEndpoint()](const Args&) -> Dispatcher::Body {
+        return [endpoint](Reply reply) { reply.resolve(Json(endpoint)); };
+    };
+}
+
 void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
     dispatcher.add("api_request", api::makeApiRequestCommand(context.settings.serverOrigin));
     update::registerUpdateCommands(dispatcher, context.updater, context.updateState);
@@ -70,6 +76,8 @@ void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
         [](const Args&) -> Dispatcher::Body { return [](Reply reply) { reply.resolve(true); }; },
         Dispatcher::Mode::Immediate);
     registerSessionTokenCommands(dispatcher, context.sessionTokens);
+    dispatcher.add("get_chat_endpoint", makeChatEndpointCommand(context.settings.serverOrigin),
+                   Dispatcher::Mode::Immediate);
     if (context.settings.automation) {
         registerDebugEmit(dispatcher, context.events);
     }

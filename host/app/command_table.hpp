@@ -19,8 +19,13 @@ struct CommandContext {
     std::shared_ptr<update::Updater> updater;
 };
 
+// `get_chat_endpoint`: the chat WebSocket's address derived from the server
+// origin (ws or wss, path /ws), which the page connects to itself.
+bridge::Dispatcher::Prepare makeChatEndpointCommand(const api::ServerOrigin& origin);
+
 // Registers every command the page may invoke: the nine of the command table,
-// the three session-token commands, and with automation on, `debug_emit`.
+// the three session-token commands, `get_chat_endpoint`, and with automation on,
+// `debug_emit`.
 void registerCommands(bridge::Dispatcher& dispatcher, const CommandContext& context);
 
 }  // namespace kelvaro::app

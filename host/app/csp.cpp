@@ -15,6 +15,11 @@ std::string contentSecurityPolicy(const Settings& settings) {
         connect += " https://*." + authority;
     }
     connect += " wss://" + authority;
+    // The page opens the chat socket itself; a plain-HTTP server speaks plain WebSocket,
+    // and only its chat endpoint is admitted in that form.
+    if (!origin.secure()) {
+        connect += " " + origin.chatEndpoint();
+    }
     connect += " http://" + dev + " ws://" + dev;
     connect += " http://localhost:* ws://localhost:* http://127.0.0.1:* ws://127.0.0.1:*";
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/thread_pool.hpp>
 #include <map>
 
+#include "app/command_table.hpp"
 #include "app/csp.hpp"
 
 namespace kelvaro::app {
@@ -28,8 +30,8 @@ TEST(Settings, DefaultsPointAtTheLocalDevelopmentServer) {
 }
 
 TEST(Settings, FlagsWinOverEnvironment) {
-    const auto env = fakeEnv({{"KELVARO_SERVER_ORIGIN", "https://env.example"},
-                              {"KELVARO_DEV_SERVER", "dev.local"}});
+    const auto env = fakeEnv(
+        {{"KELVARO_SERVER_ORIGIN", "https://env.example"}, {"KELVARO_DEV_SERVER", "dev.local"}});
     EXPECT_EQ(parseSettings({}, env).serverOrigin.text(), "https://env.example");
     EXPECT_EQ(parseSettings({}, env).devServerHost, "dev.local");
 
@@ -86,10 +88,45 @@ TEST(ContentSecurityPolicy, DirectivesInOrderFromTheSettings) {
     // An address has no subdomains; the port stays with the origin.
     const std::string local = contentSecurityPolicy(parseSettings({}, fakeEnv({})));
     EXPECT_NE(local.find("connect-src 'self' https://127.0.0.1:25565 wss://127.0.0.1:25565 "
-                         "http://127.0.0.1:25565 ws://127.0.0.1:25565 "),
+                         "ws://127.0.0.1:25565/ws http://127.0.0.1:25565 ws://127.0.0.1:25565 "),
               std::string::npos)
         << local;
     EXPECT_EQ(local.find("*.127"), std::string::npos);
+}
+
+TEST(ContentSecurityPolicy, PlainHttpOriginAdmitsItsChatEndpointAndNothingWider) {
+    const std::string plain = contentSecurityPolicy(
+        parseSettings({"--server-origin", "http://game.lan:8080"}, fakeEnv({})));
+    EXPECT_NE(plain.find(" ws://game.lan:8080/ws "), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("ws://game.lan:8080 "), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("http://game.lan"), std::string::npos) << plain;
+
+    const std::string secure = contentSecurityPolicy(
+        parseSettings({"--server-origin", "https://game.lan:8443"}, fakeEnv({})));
+    EXPECT_NE(secure.find(" wss://game.lan:8443 "), std::string::npos) << secure;
+    EXPECT_EQ(secure.find("ws://game.lan"), std::string::npos) << secure;
+}
+
+TEST(ChatEndpointCommand, HandsThePageTheEndpointOfTheOrigin) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:25565", "\"ws://127.0.0.1:25565/ws\""},
+        {"https://play.kelvaro.example", "\"wss://play.kelvaro.example/ws\""},
+    };
+    boost::asio::thread_pool pool(1);
+    for (const auto& [origin, expected] : cases) {
+        bridge::Dispatcher dispatcher(pool.get_executor());
+        dispatcher.add("get_chat_endpoint",
+                       makeChatEndpointCommand(
+                           parseSettings({"--server-origin", origin}, fakeEnv({})).serverOrigin),
+                       bridge::Dispatcher::Mode::Immediate);
+        std::string answer;
+        dispatcher.dispatch("get_chat_endpoint", "{}",
+                            bridge::Reply([&answer](bool ok, std::string text) {
+                                answer = ok ? text : "rejected: " + text;
+                            }));
+        EXPECT_EQ(answer, expected);
+    }
+    pool.join();
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ json chat_json(const ChatMessage& m) {
 }
 
 // Stores a post of the alliance chat. This is the one place every alliance message
-// passes once it is kept: the live channel's delivery to connected members hooks in here.
+// passes once it is kept, and from here it reaches the members connected to the live chat.
 ChatMessage post_alliance_message(Context& ctx, const Account& sender, std::int64_t alliance_id,
                                   std::string text) {
     ChatMessage m;
@@ -156,7 +156,11 @@ ChatMessage post_alliance_message(Context& ctx, const Account& sender, std::int6
     m.sender_name = sender.display_name;
     m.text = std::move(text);
     m.created_ms = ctx.now_ms();
-    return append_chat_message(ctx.db, std::move(m));
+    ChatMessage stored = append_chat_message(ctx.db, std::move(m));
+    if (ctx.publish_chat) {
+        ctx.publish_chat(stored);  // members connected to the live chat see it at once
+    }
+    return stored;
 }
 
 std::int64_t require_alliance(db::Database& db, std::int64_t uid) {

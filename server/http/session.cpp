@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <utility>
 
 #include "app.hpp"
+#include "http/chat_socket.hpp"
+#include "http/connection_slot.hpp"
 #include "log.hpp"
 
 namespace kelvaro::http {
@@ -24,23 +27,6 @@ namespace {
 // How long a refused connection is kept to read what the client still sends, so that
 // closing does not reset the connection before the client has read the answer.
 constexpr auto kLingerTime = std::chrono::seconds(2);
-
-// Holds one place in the count of open connections while it lives.
-class ConnectionSlot {
-  public:
-    explicit ConnectionSlot(std::atomic<int>& count) : count_(&count) { ++*count_; }
-    ConnectionSlot(ConnectionSlot&& other) noexcept
-        : count_(std::exchange(other.count_, nullptr)) {}
-    ConnectionSlot& operator=(ConnectionSlot&&) = delete;
-    ~ConnectionSlot() {
-        if (count_) {
-            --*count_;
-        }
-    }
-
-  private:
-    std::atomic<int>* count_;
-};
 
 // Ends a connection after a refusal: no more sending, then whatever the client still
 // sends is read and dropped until it closes its side or kLingerTime passes.
@@ -159,6 +145,13 @@ class Session : public std::enable_shared_from_this<Session> {
             return close();
         }
         auto& msg = parser_->get();
+        if (msg.target() == "/ws") {
+            if (beast::websocket::is_upgrade(msg)) {
+                return start_chat_socket(std::move(stream_), std::move(slot_), parser_->release(),
+                                         app_.chat_hub(), limits_);
+            }
+            return send_error(426, "The chat at /ws speaks WebSocket only", msg.version());
+        }
         Request req;
         req.method = std::string(msg.method_string());
         std::string target(msg.target());

@@ -13,6 +13,9 @@ import {
 } from './sessionCheck';
 import { useAuthStore } from '../state/authStore';
 
+// The chat panel has its own tests; here it would open a socket of its own.
+vi.mock('../features/chat/ChatPanel', () => ({ ChatPanel: () => null }));
+
 const user = { id: 1, username: 'aria', email: 'aria@example.com', vipLevel: 0 };
 
 describe('guard decisions', () => {

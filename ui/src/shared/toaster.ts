@@ -33,3 +33,8 @@ export function toast({ title, description, variant }: ToastRequest): void {
   if (variant === 'destructive') error(title, { description });
   else success(title, { description });
 }
+
+/** A neutral notice, such as a chat mention. */
+export function info(message: string, options: ToastOptions = {}): void {
+  sonner.info(message, options);
+}

@@ -8,6 +8,9 @@ import { useUiStore } from '../../state/uiStore';
 import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
 import { GameLayout } from './GameLayout';
 
+// The chat panel has its own tests; here it would open a socket of its own.
+vi.mock('../../features/chat/ChatPanel', () => ({ ChatPanel: () => null }));
+
 vi.mock('../../shared/toaster', () => ({ success: vi.fn(), error: vi.fn(), toast: vi.fn() }));
 
 function Where() {

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { ChatPanel } from '../../features/chat/ChatPanel';
 import { useResourcePoll } from './ResourceBar';
 import { TopBar } from './TopBar';
 
@@ -9,8 +10,8 @@ export function GameLayout({ children }: { children: ReactNode }) {
     <div className="bg-background min-h-full">
       <TopBar />
       <main className="pt-16">{children}</main>
-      {/* The chat panel floats in the bottom-right corner here. */}
-      <div data-slot="chat-panel" />
+      {/* One panel for the whole frame: its connection and messages outlive page changes. */}
+      <ChatPanel />
     </div>
   );
 }

@@ -1,0 +1,345 @@
+// The chat WebSocket at /ws against the real server, with a real WebSocket client.
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server_process.hpp"
+#include "test_client.hpp"
+
+using namespace kelvaro::testing;
+using nlohmann::json;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+// A blocking chat client; every read gives up after a few seconds so a missing frame
+// fails the test instead of hanging it.
+class ChatClient {
+  public:
+    explicit ChatClient(std::uint16_t port, std::optional<int> receive_buffer = std::nullopt)
+        : ws_(ioc_) {
+        auto& sock = beast::get_lowest_layer(ws_).socket();
+        sock.open(tcp::v4());
+        if (receive_buffer) {
+            sock.set_option(boost::asio::socket_base::receive_buffer_size(*receive_buffer));
+        }
+        sock.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+        ws_.handshake("127.0.0.1:" + std::to_string(port), "/ws");
+        EXPECT_EQ(next()["type"], "connected");
+    }
+
+    void send(const json& frame) { ws_.write(boost::asio::buffer(frame.dump())); }
+    void send_text(const std::string& text) { ws_.write(boost::asio::buffer(text)); }
+
+    // The next frame, or a "closed" pseudo-frame when the connection ended, or "silence"
+    // (and the connection given up) when nothing came in time.
+    json next(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+        beast::flat_buffer buffer;
+        std::optional<beast::error_code> result;
+        ws_.async_read(buffer, [&result](beast::error_code ec, std::size_t) { result = ec; });
+        ioc_.restart();
+        ioc_.run_for(wait);
+        if (!result) {
+            beast::get_lowest_layer(ws_).close();
+            ioc_.restart();
+            ioc_.run();
+            return {{"type", "silence"}};
+        }
+        if (*result) {
+            return {{"type", "closed"}};
+        }
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+
+    // Nothing is on its way: a ping's answer is the very next frame.
+    void expect_quiet() {
+        send({{"type", "ping"}});
+        json f = next();
+        EXPECT_EQ(f["type"], "pong") << f;
+    }
+
+    // Skips frames of other types until one of `type` arrives.
+    json next_of(const std::string& type) {
+        for (int i = 0; i < 2000; ++i) {
+            json f = next();
+            if (f["type"] == type || f["type"] == "closed" || f["type"] == "silence") {
+                return f;
+            }
+        }
+        return nullptr;
+    }
+
+    json authenticate(const std::string& token) {
+        send({{"type", "auth"}, {"token", token}});
+        json ok = next();
+        EXPECT_EQ(ok["type"], "auth_success") << ok;
+        json online = next();
+        EXPECT_EQ(online["type"], "users_online") << online;
+        return online;
+    }
+
+  private:
+    boost::asio::io_context ioc_;
+    websocket::stream<beast::tcp_stream> ws_;
+};
+
+std::string id_of(std::uint16_t port, const std::string& token) {
+    return std::to_string(get(port, "/api/auth/me", token).json()["id"].get<long long>());
+}
+
+}  // namespace
+
+TEST(ChatSocket, OnlyPingIsAnsweredBeforeAuthenticationAndABadTokenEndsTheConnection) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    std::string ada = register_user(server.port(), "ada");
+    ChatClient watcher(server.port());
+    watcher.authenticate(ada);
+
+    ChatClient stranger(server.port());
+    stranger.send({{"type", "ping"}});
+    EXPECT_EQ(stranger.next()["type"], "pong");
+    stranger.send({{"type", "chat"}, {"channel", "global"}, {"text", "hello"}});
+    json refused = stranger.next();
+    EXPECT_EQ(refused["type"], "error");
+    EXPECT_EQ(refused["message"], "Authenticate first");
+    stranger.send({{"type", "auth"}, {"token", std::string(64, 'f')}});
+    json bad = stranger.next();
+    EXPECT_EQ(bad["type"], "auth_error");
+    EXPECT_EQ(bad["message"], "Invalid token");
+    EXPECT_EQ(stranger.next()["type"], "closed");
+
+    // Nothing of the stranger reached the signed-in player.
+    watcher.expect_quiet();
+
+    // A plain HTTP request to /ws is refused.
+    EXPECT_EQ(get(server.port(), "/ws").status, 426);
+}
+
+TEST(ChatSocket, MessagesReachEveryoneWithTheSendersIdentityAndStayForLaterReaders) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+
+    ChatClient a(port);
+    json online = a.authenticate(ada);
+    ASSERT_EQ(online["users"].size(), 1u);
+    EXPECT_EQ(online["users"][0]["name"], "ada");
+    ChatClient b(port);
+    EXPECT_EQ(b.authenticate(bob)["users"].size(), 2u);
+    json joined = a.next();
+    EXPECT_EQ(joined["type"], "user_joined");
+    EXPECT_EQ(joined["username"], "bob");
+
+    // What the frame says about its sender is ignored; the session decides.
+    a.send({{"type", "chat"},
+            {"channel", "trade"},
+            {"text", "selling wood @bob #deal"},
+            {"timestamp", 1700000000123},
+            {"userId", 999},
+            {"senderName", "Mallory"}});
+    json at_b = b.next();
+    json echo = a.next();
+    for (const json& f : {at_b, echo}) {
+        EXPECT_EQ(f["type"], "chat");
+        EXPECT_EQ(f["channel"], "trade");
+        EXPECT_EQ(f["text"], "selling wood @bob #deal");
+        EXPECT_EQ(f["message"], "selling wood @bob #deal");
+        EXPECT_EQ(f["senderName"], "ada");
+        EXPECT_EQ(f["username"], "ada");
+        EXPECT_EQ(std::to_string(f["userId"].get<long long>()), id_of(port, ada));
+        EXPECT_EQ(f["mentions"], json::array({"bob"}));
+        EXPECT_TRUE(f["id"].is_number());
+    }
+    EXPECT_EQ(at_b["id"], echo["id"]);
+    // Only the sender's copy names the local time it was written at.
+    EXPECT_EQ(echo["clientTimestamp"], 1700000000123);
+    EXPECT_FALSE(at_b.contains("clientTimestamp"));
+
+    // With no alliance, an alliance message is refused and kept nowhere.
+    a.send({{"type", "chat"}, {"channel", "alliance"}, {"text", "secret"}});
+    json no_alliance = a.next();
+    EXPECT_EQ(no_alliance["type"], "error");
+    EXPECT_EQ(no_alliance["message"], "You are not in an alliance");
+    for (const json& bad :
+         {json{{"type", "chat"}, {"channel", "moon"}, {"text", "x"}},
+          json{{"type", "chat"}, {"channel", "global"}, {"text", "   "}},
+          json{{"type", "chat"}, {"channel", "global"}, {"text", std::string(501, 'x')}},
+          json{{"type", "dance"}}, json::array()}) {
+        a.send(bad);
+        EXPECT_EQ(a.next()["type"], "error") << bad;
+    }
+    b.expect_quiet();
+
+    {
+        ChatClient second_tab(port);
+        second_tab.authenticate(bob);
+        second_tab.next_of("chat");  // the history
+    }
+    // Bob still has a connection open: nobody hears that he left.
+    a.expect_quiet();
+
+    // A later reader, after a server restart, gets the stored message.
+    server.stop();
+    ServerProcess again(dir.path());
+    ChatClient c(again.port());
+    c.authenticate(bob);
+    json history = c.next();
+    EXPECT_EQ(history["type"], "chat");
+    EXPECT_EQ(history["id"], echo["id"]);
+    EXPECT_EQ(history["text"], "selling wood @bob #deal");
+    c.expect_quiet();
+}
+
+TEST(ChatSocket, LeavingIsAnnouncedToTheOthers) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    ChatClient a(port);
+    a.authenticate(ada);
+    {
+        ChatClient b(port);
+        b.authenticate(bob);
+        EXPECT_EQ(a.next()["type"], "user_joined");
+    }
+    json left = a.next();
+    EXPECT_EQ(left["type"], "user_left");
+    EXPECT_EQ(std::to_string(left["userId"].get<long long>()), id_of(port, bob));
+}
+
+TEST(ChatSocket, OversizedFramesAndFloodsEndOrSlowOnlyTheirOwnConnection) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    ChatClient a(port);
+    a.authenticate(ada);
+
+    {
+        ChatClient big(port);
+        big.authenticate(bob);
+        a.next_of("user_joined");
+        big.send_text(std::string(9000, ' '));
+        EXPECT_EQ(big.next()["type"], "closed");
+    }
+    a.next_of("user_left");
+
+    // Eight messages go out at once; the rest of a burst is refused.
+    ChatClient b(port);
+    b.authenticate(bob);
+    a.next_of("user_joined");
+    int sent = 0;
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        b.send({{"type", "chat"}, {"channel", "global"}, {"text", "m" + std::to_string(i)}});
+        json f = b.next();
+        sent += f["type"] == "chat";
+        refused += f["type"] == "error";
+    }
+    EXPECT_EQ(sent, 8);
+    EXPECT_EQ(refused, 4);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(a.next()["text"], "m" + std::to_string(i));
+    }
+    a.expect_quiet();
+
+    // Frames of any kind past the frame limit close the connection.
+    for (int i = 0; i < 80; ++i) {
+        b.send({{"type", "ping"}});
+    }
+    EXPECT_EQ(b.next_of("closed")["type"], "closed");
+
+    a.send({{"type", "ping"}});
+    EXPECT_EQ(a.next_of("pong")["type"], "pong");
+}
+
+TEST(ChatSocket, AReaderThatFallsBehindIsDroppedWithoutHoldingUpTheSender) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--chat-interval", "0"});
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    ChatClient slow(port, 4096);
+    slow.authenticate(bob);
+    ChatClient a(port);
+    a.authenticate(ada);
+    EXPECT_EQ(slow.next()["type"], "user_joined");
+
+    const std::string text(500, 'w');
+    // More than the kernel's buffers and the server's queue for one connection hold.
+    constexpr int kMessages = 6000;
+    for (int batch = 0; batch < kMessages / 100; ++batch) {
+        for (int i = 0; i < 100; ++i) {
+            a.send({{"type", "chat"}, {"channel", "global"}, {"text", text}});
+        }
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(a.next_of("chat")["type"], "chat");
+        }
+    }
+    // The slow reader gets what was on its way, then finds the connection gone.
+    int received = 0;
+    json f;
+    while ((f = slow.next())["type"] == "chat") {
+        ++received;
+    }
+    EXPECT_EQ(f["type"], "closed");
+    EXPECT_LT(received, kMessages);
+    // The sender went on undisturbed (it heard "user_left" on the way).
+    a.expect_quiet();
+}
+
+TEST(ChatSocket, TheAllianceChannelIsOneHistoryThatOnlyMembersRead) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--starting-gems", "1000"});
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    std::string cyd = register_user(port, "cyd");
+    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada).status,
+              201);
+    auto alliance = get(port, "/api/alliance/my", ada).json()["alliance"]["id"].get<long long>();
+    ASSERT_EQ(post(port, "/api/alliance/" + std::to_string(alliance) + "/join", json::object(), bob)
+                  .status,
+              200);
+
+    ChatClient a(port);
+    a.authenticate(ada);
+    ChatClient b(port);
+    b.authenticate(bob);
+    ChatClient c(port);
+    c.authenticate(cyd);
+    a.next_of("user_joined");  // bob
+    a.next_of("user_joined");  // cyd
+    b.next_of("user_joined");  // cyd
+
+    // Live: the member hears it, the outsider does not.
+    a.send({{"type", "chat"}, {"channel", "alliance"}, {"text", "muster at dawn"}});
+    EXPECT_EQ(b.next_of("chat")["text"], "muster at dawn");
+    EXPECT_EQ(a.next_of("chat")["text"], "muster at dawn");  // the sender's own copy
+    c.expect_quiet();
+
+    // The alliance page's chat reaches the connected member too, and both are one history.
+    ASSERT_EQ(post(port, "/api/alliance/chat", {{"message", "bring torches"}}, bob).status, 201);
+    EXPECT_EQ(a.next_of("chat")["text"], "bring torches");
+    c.expect_quiet();
+    auto chat = get(port, "/api/alliance/my", bob).json()["chat"];
+    ASSERT_EQ(chat.size(), 2u);
+    EXPECT_EQ(chat[0]["message"], "muster at dawn");
+    EXPECT_EQ(chat[1]["message"], "bring torches");
+}

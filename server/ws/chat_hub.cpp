@@ -1,0 +1,351 @@
+#include "ws/chat_hub.hpp"
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "db/database.hpp"
+
+namespace kelvaro::ws {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kChannels = {"global", "alliance", "trade", "recruit"};
+// Longer than any token the server issues; anything past it is refused unread.
+constexpr std::size_t kTokenMaxBytes = 512;
+
+bool known_channel(std::string_view channel) {
+    return std::find(kChannels.begin(), kChannels.end(), channel) != kChannels.end();
+}
+
+// The text arrives as checked UTF-8 (the JSON reader refuses anything else), so the
+// characters are the bytes that do not continue a sequence.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::string frame(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string error_frame(const std::string& message) {
+    return frame({{"type", "error"}, {"message", message}});
+}
+
+json chat_json(const game::ChatMessage& m) {
+    return {{"type", "chat"},
+            {"id", m.id},
+            {"timestamp", m.created_ms},
+            {"userId", m.user_id},
+            {"senderName", m.sender_name},
+            {"username", m.username},
+            {"message", m.text},
+            {"text", m.text},
+            {"channel", m.channel},
+            {"mentions", m.mentions}};
+}
+
+bool word_char(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) != 0 || c == '_';
+}
+
+}  // namespace
+
+std::vector<std::string> chat_mentions(std::string_view text) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '@') {
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && word_char(text[end])) {
+            ++end;
+        }
+        if (end > i + 1) {
+            std::string name(text.substr(i + 1, end - i - 1));
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(std::move(name));
+            }
+        }
+        i = end - 1;
+    }
+    return names;
+}
+
+ChatHub::ChatHub(db::Database& db, std::function<std::int64_t()> now_ms, Authenticate authenticate,
+                 ChatLimits limits)
+    : db_(db),
+      now_ms_(std::move(now_ms)),
+      authenticate_(std::move(authenticate)),
+      alliance_of_([](std::int64_t) { return std::optional<std::int64_t>(); }),
+      limits_(limits) {}
+
+ChatHub::~ChatHub() = default;
+
+void ChatHub::set_alliance_lookup(AllianceLookup lookup) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    alliance_of_ = std::move(lookup);
+}
+
+void ChatHub::connect(const std::shared_ptr<ChatPeer>& peer) {
+    std::int64_t now = now_ms_();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Connection c;
+        c.peer = peer;
+        c.chat = {static_cast<double>(limits_.chat_burst), now};
+        c.frames = {static_cast<double>(limits_.frame_burst), now};
+        connections_[peer.get()] = std::move(c);
+    }
+    peer->send(frame({{"type", "connected"}, {"message", "Connected to Kelvaro chat"}}));
+}
+
+bool ChatHub::take(Bucket& bucket, int burst, double per_ms) {
+    std::int64_t now = now_ms_();
+    if (per_ms > 0) {
+        bucket.tokens = std::min<double>(burst, bucket.tokens + (now - bucket.at_ms) * per_ms);
+    }
+    bucket.at_ms = now;
+    if (bucket.tokens < 1) {
+        return false;
+    }
+    bucket.tokens -= 1;
+    return true;
+}
+
+bool ChatHub::authenticated(const ChatPeer& peer) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = connections_.find(&peer);
+    return it != connections_.end() && it->second.user.has_value();
+}
+
+void ChatHub::receive(const std::shared_ptr<ChatPeer>& peer, std::string_view text) {
+    std::optional<ChatUser> user;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = connections_.find(peer.get());
+        if (it == connections_.end()) {
+            return;
+        }
+        // Lifting the chat limit (benchmarks) lifts this one too.
+        if (limits_.chat_interval_ms > 0 &&
+            !take(it->second.frames, limits_.frame_burst, limits_.frames_per_second / 1000.0)) {
+            peer->send(error_frame("Too many messages; closing the connection"));
+            peer->close();
+            return;
+        }
+        user = it->second.user;
+    }
+    json value = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!value.is_object() || !value.contains("type") || !value["type"].is_string()) {
+        return peer->send(error_frame("Each message must be a JSON object with a text 'type'"));
+    }
+    const std::string type = value["type"].get<std::string>();
+    if (type == "ping") {
+        return peer->send(frame({{"type", "pong"}}));
+    }
+    if (!user) {
+        if (type != "auth") {
+            return peer->send(error_frame("Authenticate first"));
+        }
+        auto token = value.find("token");
+        if (token == value.end() || !token->is_string() ||
+            token->get_ref<const std::string&>().empty() ||
+            token->get_ref<const std::string&>().size() > kTokenMaxBytes) {
+            peer->send(frame({{"type", "auth_error"}, {"message", "Invalid token"}}));
+            return peer->close();
+        }
+        return handle_auth(peer, token->get<std::string>());
+    }
+    if (type == "auth") {
+        return peer->send(error_frame("Already authenticated"));
+    }
+    if (type != "chat") {
+        return peer->send(error_frame("Unknown message type"));
+    }
+    auto channel = value.find("channel");
+    auto body = value.find("text");
+    if (channel == value.end() || !channel->is_string() ||
+        !known_channel(channel->get_ref<const std::string&>())) {
+        return peer->send(
+            error_frame("Field 'channel' must be global, alliance, trade or recruit"));
+    }
+    if (body == value.end() || !body->is_string() || blank(body->get_ref<const std::string&>())) {
+        return peer->send(error_frame("Field 'text' must be a non-empty text"));
+    }
+    if (characters(body->get_ref<const std::string&>()) > limits_.text_chars) {
+        return peer->send(error_frame("Field 'text' may be at most " +
+                                      std::to_string(limits_.text_chars) + " characters"));
+    }
+    std::optional<std::int64_t> client_timestamp;
+    auto stamp = value.find("timestamp");
+    if (stamp != value.end() && stamp->is_number_integer()) {
+        client_timestamp = stamp->get<std::int64_t>();
+    }
+    handle_chat(peer, *user, channel->get<std::string>(), body->get<std::string>(),
+                client_timestamp);
+}
+
+void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::string& token) {
+    std::lock_guard<std::mutex> db_lock(db_.mutex());
+    std::string refusal;
+    std::optional<ChatUser> user = authenticate_(token, refusal);
+    if (!user) {
+        peer->send(frame({{"type", "auth_error"}, {"message", refusal}}));
+        return peer->close();
+    }
+    std::vector<game::ChatMessage> history;
+    for (std::string_view channel : kChannels) {
+        std::optional<std::int64_t> alliance;
+        if (channel == "alliance") {
+            std::lock_guard<std::mutex> lock(mutex_);
+            alliance = alliance_of_(user->id);
+            if (!alliance) {
+                continue;
+            }
+        }
+        auto part = game::recent_chat_messages(db_, channel, alliance, limits_.history_per_channel);
+        history.insert(history.end(), std::make_move_iterator(part.begin()),
+                       std::make_move_iterator(part.end()));
+    }
+    std::sort(history.begin(), history.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = connections_.find(peer.get());
+    if (it == connections_.end()) {
+        return;  // gone while the token was checked
+    }
+    it->second.user = user;
+    bool first = ++online_[user->id] == 1;
+
+    json users = json::array();
+    for (const auto& [id, connection] : connections_) {
+        const auto& u = connection.user;
+        if (u && std::none_of(users.begin(), users.end(),
+                              [&](const json& e) { return e["id"] == u->id; })) {
+            users.push_back({{"id", u->id}, {"name", u->name}, {"status", "online"}});
+        }
+    }
+    peer->send(frame({{"type", "auth_success"}, {"userId", user->id}}));
+    peer->send(frame({{"type", "users_online"}, {"users", users}}));
+    for (const auto& m : history) {
+        peer->send(frame(chat_json(m)));
+    }
+    if (first) {
+        std::string joined =
+            frame({{"type", "user_joined"}, {"userId", user->id}, {"username", user->name}});
+        for (const auto& [key, connection] : connections_) {
+            if (key != peer.get() && connection.user && connection.user->id != user->id) {
+                if (auto other = connection.peer.lock()) {
+                    other->send(joined);
+                }
+            }
+        }
+    }
+}
+
+void ChatHub::handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser& user,
+                          const std::string& channel, const std::string& text,
+                          std::optional<std::int64_t> client_timestamp) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = connections_.find(peer.get());
+        if (it == connections_.end()) {
+            return;
+        }
+        if (limits_.chat_interval_ms > 0 &&
+            !take(it->second.chat, limits_.chat_burst, 1.0 / limits_.chat_interval_ms)) {
+            peer->send(error_frame("You are sending messages too fast; wait a moment"));
+            return;
+        }
+    }
+    std::lock_guard<std::mutex> db_lock(db_.mutex());
+    std::optional<std::int64_t> alliance;
+    if (channel == "alliance") {
+        std::lock_guard<std::mutex> lock(mutex_);
+        alliance = alliance_of_(user.id);
+        if (!alliance) {
+            peer->send(error_frame("You are not in an alliance"));
+            return;
+        }
+    }
+    game::ChatMessage m;
+    m.channel = channel;
+    m.alliance_id = alliance;
+    m.user_id = user.id;
+    m.username = user.username;
+    m.sender_name = user.name;
+    m.text = text;
+    m.mentions = chat_mentions(text);
+    m.created_ms = now_ms_();
+    m = game::append_chat_message(db_, std::move(m));
+    std::lock_guard<std::mutex> lock(mutex_);
+    publish_locked(m, peer.get(), client_timestamp);
+}
+
+void ChatHub::publish(const game::ChatMessage& message) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    publish_locked(message, nullptr, std::nullopt);
+}
+
+void ChatHub::publish_locked(const game::ChatMessage& message, const ChatPeer* sender,
+                             std::optional<std::int64_t> client_timestamp) {
+    json value = chat_json(message);
+    const std::string text = frame(value);
+    std::string echo;
+    if (sender && client_timestamp) {
+        // The sender's own copy names the local time it was written at, so the panel can
+        // match it to the message it already shows.
+        value["clientTimestamp"] = *client_timestamp;
+        echo = frame(value);
+    }
+    const bool alliance_only = message.channel == "alliance";
+    if (alliance_only && !message.alliance_id) {
+        return;
+    }
+    for (const auto& [key, connection] : connections_) {
+        if (!connection.user) {
+            continue;
+        }
+        if (alliance_only && alliance_of_(connection.user->id) != message.alliance_id) {
+            continue;
+        }
+        if (auto peer = connection.peer.lock()) {
+            peer->send(key == sender && !echo.empty() ? echo : text);
+        }
+    }
+}
+
+void ChatHub::disconnect(const ChatPeer& peer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = connections_.find(&peer);
+    if (it == connections_.end()) {
+        return;
+    }
+    std::optional<ChatUser> user = std::move(it->second.user);
+    connections_.erase(it);
+    if (!user || --online_[user->id] > 0) {
+        return;
+    }
+    online_.erase(user->id);
+    std::string left = frame({{"type", "user_left"}, {"userId", user->id}});
+    for (const auto& [key, connection] : connections_) {
+        if (connection.user) {
+            if (auto other = connection.peer.lock()) {
+                other->send(left);
+            }
+        }
+    }
+}
+
+}  // namespace kelvaro::ws
