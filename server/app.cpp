@@ -78,11 +78,12 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
            config.time_scale,
            config.releases_dir,
            config.public_origin,
-           sign_in_limits_},
+           sign_in_limits_,
+           config.starting_gems,
+           {}},
       hash_pool_(config.hash_threads, kMaxWaitingHashes),
       chat_hub_(
           std::make_unique<ws::ChatHub>(*db_, ctx_.now_ms, chat_authenticator(ctx_), chat_limits)) {
-    ctx_.starting_gems = config.starting_gems;
     ctx_.publish_chat = [hub = chat_hub_.get()](const game::ChatMessage& m) { hub->publish(m); };
     // The live "alliance" channel reaches the members of the sender's alliance; the hub
     // asks with the database lock already held.
