@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "api/api_command.hpp"
+#include "app/notify_command.hpp"
 #include "update/update_commands.hpp"
 
 namespace kelvaro::app {
@@ -70,6 +71,7 @@ void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
         [](const Args&) -> Dispatcher::Body { return [](Reply reply) { reply.resolve(true); }; },
         Dispatcher::Mode::Immediate);
     registerSessionTokenCommands(dispatcher, context.sessionTokens);
+    dispatcher.add("notify", makeNotifyCommand(context.notifier));
     if (context.settings.automation) {
         registerDebugEmit(dispatcher, context.events);
     }
