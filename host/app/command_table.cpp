@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "api/api_command.hpp"
+#include "app/notify_command.hpp"
 #include "update/update_commands.hpp"
 
 namespace kelvaro::app {
@@ -78,6 +79,7 @@ void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
     registerSessionTokenCommands(dispatcher, context.sessionTokens);
     dispatcher.add("get_chat_endpoint", makeChatEndpointCommand(context.settings.serverOrigin),
                    Dispatcher::Mode::Immediate);
+    dispatcher.add("notify", makeNotifyCommand(context.notifier));
     if (context.settings.automation) {
         registerDebugEmit(dispatcher, context.events);
     }

@@ -5,6 +5,7 @@
 #include "app/settings.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/event_sink.hpp"
+#include "platform/desktop_notifier.hpp"
 #include "platform/secret_store.hpp"
 #include "update/update_state.hpp"
 #include "update/updater.hpp"
@@ -17,6 +18,7 @@ struct CommandContext {
     std::shared_ptr<bridge::EventSink> events;
     std::shared_ptr<platform::SecretStore> sessionTokens;
     std::shared_ptr<update::Updater> updater;
+    std::shared_ptr<platform::DesktopNotifier> notifier;
 };
 
 // `get_chat_endpoint`: the chat WebSocket's address derived from the server
@@ -24,7 +26,7 @@ struct CommandContext {
 bridge::Dispatcher::Prepare makeChatEndpointCommand(const api::ServerOrigin& origin);
 
 // Registers every command the page may invoke: the nine of the command table,
-// the three session-token commands, `get_chat_endpoint`, and with automation on,
+// the three session-token commands, `get_chat_endpoint`, `notify`, and with automation on,
 // `debug_emit`.
 void registerCommands(bridge::Dispatcher& dispatcher, const CommandContext& context);
 

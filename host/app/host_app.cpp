@@ -17,6 +17,7 @@
 #include "app/settings.hpp"
 #include "bridge/page_messages.hpp"
 #include "bridge/page_script.hpp"
+#include "platform/desktop_notifier.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/secret_store.hpp"
 #include "platform/user_folders.hpp"
@@ -36,6 +37,11 @@ class WindowScripts {
     void evaluate(std::string script) {
         if (platform::Webview* target = target_.load()) {
             target->evaluateScript(std::move(script));
+        }
+    }
+    void present(std::string activationToken) {
+        if (platform::Webview* target = target_.load()) {
+            target->present(std::move(activationToken));
         }
     }
 
@@ -101,11 +107,19 @@ int runHostApp(int argc, char** argv) {
     updaterEnvironment.exitClient = [] { endProcess(0); };
     auto updater = std::make_shared<update::Updater>(updaterEnvironment, updateState, events);
 
+    // Activating one of our desktop notices raises the window and takes the
+    // page to the notice's route.
+    auto notifier = platform::makeSessionNotifier(
+        [window, events](std::string route, std::string activationToken) {
+            window->present(std::move(activationToken));
+            events->emit("notification-activated", Json{{"route", route}});
+        });
+
     // 3. The command dispatcher.
     bridge::Dispatcher dispatcher(workers.get_executor());
-    registerCommands(dispatcher,
-                     CommandContext{settings, updateState, events,
-                                    platform::makeSessionTokenStore(folders, std::cerr), updater});
+    registerCommands(dispatcher, CommandContext{settings, updateState, events,
+                                                platform::makeSessionTokenStore(folders, std::cerr),
+                                                updater, std::move(notifier)});
 
     // 5. The window and its webview.
     std::unique_ptr<platform::Webview> webview;

@@ -52,6 +52,9 @@ class Webview {
     // Runs a script in the page without waiting for its result; safe from any
     // thread.
     virtual void evaluateScript(std::string script) = 0;
+    // Raises the window and gives it the focus; `activationToken` is the
+    // desktop's token for that (empty for none). Safe from any thread.
+    virtual void present(std::string activationToken) = 0;
     // Runs the window's event loop until the window closes.
     virtual void run() = 0;
 };

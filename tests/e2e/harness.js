@@ -1,27 +1,35 @@
 // Shared harness of the end-to-end tests: a virtual display, the real client
 // binary driven by WebKitWebDriver, and a fresh development game server. Every
 // wait has a deadline; nothing sleeps blindly.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { Builder } from 'selenium-webdriver';
+import { spawn } from "node:child_process";
+import {
+  mkdtempSync,
+  mkdirSync,
+  rmSync,
+  writeFileSync,
+  existsSync,
+} from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder } from "selenium-webdriver";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, 'build');
+const root = path.resolve(here, "../..");
+const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, "build");
 
-export const clientBinary = process.env.KELVARO_BIN ?? path.join(buildDir, 'host/kelvaro');
+export const clientBinary =
+  process.env.KELVARO_BIN ?? path.join(buildDir, "host/kelvaro");
 export const serverBinary =
-  process.env.KELVARO_SERVER_BIN ?? path.join(buildDir, 'server/kelvaro-server');
-export const artifactsDir = path.join(here, 'artifacts');
+  process.env.KELVARO_SERVER_BIN ??
+  path.join(buildDir, "server/kelvaro-server");
+export const artifactsDir = path.join(here, "artifacts");
 
 /** Resolves when `check` returns a truthy value; rejects after `timeoutMs`. */
 export async function waitFor(
   check,
-  { timeoutMs = 15000, intervalMs = 100, what = 'condition' } = {},
+  { timeoutMs = 15000, intervalMs = 100, what = "condition" } = {},
 ) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
@@ -33,7 +41,9 @@ export async function waitFor(
       lastError = error;
     }
     if (Date.now() > deadline) {
-      throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+      throw new Error(
+        `timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ""}`,
+      );
     }
     await new Promise((resolve) => setTimeout(resolve, intervalMs));
   }
@@ -43,8 +53,8 @@ export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.unref();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
@@ -53,66 +63,80 @@ export function freePort() {
 
 function portAccepts(port) {
   return new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1');
-    socket.once('connect', () => {
+    const socket = net.connect(port, "127.0.0.1");
+    socket.once("connect", () => {
       socket.destroy();
       resolve(true);
     });
-    socket.once('error', () => resolve(false));
+    socket.once("error", () => resolve(false));
   });
 }
 
 /** A process whose output is collected for the failure report. */
 export function startProcess(command, args, options = {}) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
-  const output = { stdout: '', stderr: '' };
-  child.stdout.on('data', (chunk) => (output.stdout += chunk));
-  child.stderr.on('data', (chunk) => (output.stderr += chunk));
+  const child = spawn(command, args, {
+    stdio: ["ignore", "pipe", "pipe"],
+    ...options,
+  });
+  const output = { stdout: "", stderr: "" };
+  child.stdout.on("data", (chunk) => (output.stdout += chunk));
+  child.stderr.on("data", (chunk) => (output.stderr += chunk));
   const exited = new Promise((resolve) =>
-    child.once('exit', (code, signal) => resolve({ code, signal })),
+    child.once("exit", (code, signal) => resolve({ code, signal })),
   );
   return { child, output, exited };
 }
 
 export async function stopProcess(proc, timeoutMs = 5000) {
-  if (!proc || proc.child.exitCode !== null || proc.child.signalCode !== null) return;
-  proc.child.kill('SIGTERM');
-  const timer = setTimeout(() => proc.child.kill('SIGKILL'), timeoutMs);
+  if (!proc || proc.child.exitCode !== null || proc.child.signalCode !== null)
+    return;
+  proc.child.kill("SIGTERM");
+  const timer = setTimeout(() => proc.child.kill("SIGKILL"), timeoutMs);
   await proc.exited;
   clearTimeout(timer);
 }
 
 /** A virtual X display for the windows of one test file. */
 export async function startDisplay() {
-  if (process.env.KELVARO_E2E_DISPLAY) return { name: process.env.KELVARO_E2E_DISPLAY, stop() {} };
+  if (process.env.KELVARO_E2E_DISPLAY)
+    return { name: process.env.KELVARO_E2E_DISPLAY, stop() {} };
   const child = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp', '-noreset'],
-    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
+    "Xvfb",
+    [
+      "-displayfd",
+      "3",
+      "-screen",
+      "0",
+      "1600x1000x24",
+      "-nolisten",
+      "tcp",
+      "-noreset",
+    ],
+    { stdio: ["ignore", "ignore", "pipe", "pipe"] },
   );
-  let number = '';
-  child.stdio[3].on('data', (chunk) => (number += chunk));
-  await waitFor(() => number.includes('\n'), { what: 'Xvfb to start' });
+  let number = "";
+  child.stdio[3].on("data", (chunk) => (number += chunk));
+  await waitFor(() => number.includes("\n"), { what: "Xvfb to start" });
   return {
     name: `:${number.trim()}`,
-    stop: () => child.kill('SIGTERM'),
+    stop: () => child.kill("SIGTERM"),
   };
 }
 
 /** A fresh per-user home for one client: its own local storage and token file. */
-export function freshHome(label = 'client') {
+export function freshHome(label = "client") {
   const home = mkdtempSync(path.join(os.tmpdir(), `kelvaro-e2e-${label}-`));
-  for (const sub of ['.local/share', '.config', '.cache', '.local/state']) {
+  for (const sub of [".local/share", ".config", ".cache", ".local/state"]) {
     mkdirSync(path.join(home, sub), { recursive: true });
   }
   return {
     path: home,
     env: {
       HOME: home,
-      XDG_DATA_HOME: path.join(home, '.local/share'),
-      XDG_CONFIG_HOME: path.join(home, '.config'),
-      XDG_CACHE_HOME: path.join(home, '.cache'),
-      XDG_STATE_HOME: path.join(home, '.local/state'),
+      XDG_DATA_HOME: path.join(home, ".local/share"),
+      XDG_CONFIG_HOME: path.join(home, ".config"),
+      XDG_CACHE_HOME: path.join(home, ".cache"),
+      XDG_STATE_HOME: path.join(home, ".local/state"),
     },
     remove: () => rmSync(home, { recursive: true, force: true }),
   };
@@ -120,8 +144,9 @@ export function freshHome(label = 'client') {
 
 function clientEnvironment(display, home, extra) {
   const env = { ...process.env, ...home.env, DISPLAY: display.name, ...extra };
-  // Without a session bus the client keeps its token in the private file.
-  delete env.DBUS_SESSION_BUS_ADDRESS;
+  // Without a session bus the client keeps its token in the private file; a
+  // test that gives one (a private bus of its own) passes it in `extra`.
+  if (!extra.DBUS_SESSION_BUS_ADDRESS) delete env.DBUS_SESSION_BUS_ADDRESS;
   delete env.WAYLAND_DISPLAY;
   return env;
 }
@@ -130,17 +155,28 @@ function clientEnvironment(display, home, extra) {
  * Starts `kelvaro --automation` through WebKitWebDriver and opens a session on
  * its window. Returns the selenium driver and a close() that ends both.
  */
-export async function launchClient({ display, home, args = [], env = {}, binary = clientBinary }) {
-  if (!existsSync(clientBinary)) throw new Error(`no client binary at ${clientBinary}`);
+export async function launchClient({
+  display,
+  home,
+  args = [],
+  env = {},
+  binary = clientBinary,
+}) {
+  if (!existsSync(clientBinary))
+    throw new Error(`no client binary at ${clientBinary}`);
   const port = await freePort();
-  const driverProcess = startProcess('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-    env: clientEnvironment(display, home, env),
-  });
-  await waitFor(() => portAccepts(port), { what: 'WebKitWebDriver to listen' });
+  const driverProcess = startProcess(
+    "WebKitWebDriver",
+    [`--port=${port}`, "--host=127.0.0.1"],
+    {
+      env: clientEnvironment(display, home, env),
+    },
+  );
+  await waitFor(() => portAccepts(port), { what: "WebKitWebDriver to listen" });
 
   const capabilities = {
-    browserName: 'Kelvaro',
-    'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
+    browserName: "Kelvaro",
+    "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
   };
   const session = new Builder()
     .usingServer(`http://127.0.0.1:${port}`)
@@ -151,7 +187,10 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
   const driver = await Promise.race([
     session,
     new Promise((resolve, reject) => {
-      timer = setTimeout(() => reject(new Error('no session on the client window')), 30000);
+      timer = setTimeout(
+        () => reject(new Error("no session on the client window")),
+        30000,
+      );
     }),
   ]).catch(async (error) => {
     await stopProcess(driverProcess);
@@ -166,7 +205,10 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
   const close = async () => {
     try {
       // A session whose window has gone may never answer; don't wait for it.
-      await Promise.race([driver.quit(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+      await Promise.race([
+        driver.quit(),
+        new Promise((resolve) => setTimeout(resolve, 10000)),
+      ]);
     } catch {
       // the window may already be gone
     }
@@ -186,32 +228,38 @@ export async function launchClient({ display, home, args = [], env = {}, binary 
 }
 
 /** The password of every account the harness makes. */
-export const PASSWORD = 'correct horse 1';
+export const PASSWORD = "correct horse 1";
 
 /** A POST to the server's API as `token`'s player; its answer, or an error when it refuses. */
 export async function apiPost(server, path, body, token) {
   const answer = await fetch(`${server.origin}${path}`, {
-    method: 'POST',
+    method: "POST",
     headers: {
-      'Content-Type': 'application/json',
+      "Content-Type": "application/json",
       ...(token ? { Authorization: `Bearer ${token}` } : {}),
     },
     body: JSON.stringify(body),
   });
   const data = await answer.json();
-  if (!answer.ok) throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+  if (!answer.ok)
+    throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
   return data;
 }
 
 /** A new account with an archetype, made through the server's API. */
 export async function registerPlayer(server, name) {
-  const { token, user } = await apiPost(server, '/api/auth/register', {
+  const { token, user } = await apiPost(server, "/api/auth/register", {
     username: name,
     email: `${name.toLowerCase()}@example.com`,
     password: PASSWORD,
     displayName: name,
   });
-  await apiPost(server, '/api/archetypes/select', { archetypeId: 'vanguard' }, token);
+  await apiPost(
+    server,
+    "/api/archetypes/select",
+    { archetypeId: "vanguard" },
+    token,
+  );
   return {
     token,
     user: {
@@ -219,8 +267,8 @@ export async function registerPlayer(server, name) {
       username: user.username,
       email: user.email,
       vipLevel: 0,
-      archetypeId: 'vanguard',
-      archetypeName: 'Vanguard',
+      archetypeId: "vanguard",
+      archetypeName: "Vanguard",
     },
   };
 }
@@ -241,7 +289,8 @@ export async function storeSession(driver, player) {
     player.token,
     player.user,
   );
-  if (!result.ok) throw new Error(`storing the session failed: ${result.error}`);
+  if (!result.ok)
+    throw new Error(`storing the session failed: ${result.error}`);
 }
 
 /**
@@ -249,32 +298,42 @@ export async function storeSession(driver, player) {
  * With `port` it listens there instead, and with `dir` it opens the database
  * and releases of an earlier server again (its folder, as returned here).
  */
-export async function startServer({ extraArgs = [], port: wanted = 0, dir: reused } = {}) {
-  if (!existsSync(serverBinary)) throw new Error(`no server binary at ${serverBinary}`);
-  const dir = reused ?? mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-server-'));
-  mkdirSync(path.join(dir, 'releases'), { recursive: true });
+export async function startServer({
+  extraArgs = [],
+  port: wanted = 0,
+  dir: reused,
+} = {}) {
+  if (!existsSync(serverBinary))
+    throw new Error(`no server binary at ${serverBinary}`);
+  const dir =
+    reused ?? mkdtempSync(path.join(os.tmpdir(), "kelvaro-e2e-server-"));
+  mkdirSync(path.join(dir, "releases"), { recursive: true });
   const proc = startProcess(serverBinary, [
-    '--port',
+    "--port",
     String(wanted),
-    '--bind',
-    '127.0.0.1',
-    '--db',
-    path.join(dir, 'server.db'),
-    '--releases',
-    path.join(dir, 'releases'),
+    "--bind",
+    "127.0.0.1",
+    "--db",
+    path.join(dir, "server.db"),
+    "--releases",
+    path.join(dir, "releases"),
     ...extraArgs,
   ]);
   const port = await Promise.race([
     waitFor(
       () => {
-        const match = proc.output.stdout.match(/listening on 127\.0\.0\.1:(\d+)/);
+        const match = proc.output.stdout.match(
+          /listening on 127\.0\.0\.1:(\d+)/,
+        );
         return match ? Number(match[1]) : undefined;
       },
-      { what: 'kelvaro-server to listen' },
+      { what: "kelvaro-server to listen" },
     ),
     // A server that cannot start (a port still taken) says so at once.
     proc.exited.then(({ code }) => {
-      throw new Error(`kelvaro-server exited with ${code}: ${proc.output.stderr}`);
+      throw new Error(
+        `kelvaro-server exited with ${code}: ${proc.output.stderr}`,
+      );
     }),
   ]);
   return {
@@ -295,20 +354,23 @@ export async function startServer({ extraArgs = [], port: wanted = 0, dir: reuse
  * output of every client (the driver's, which carries the client's own) and
  * every server it used, numbered in the order they started.
  */
-export async function keepArtifacts(testName, { display, clients = [], servers = [] } = {}) {
-  const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, '_'));
+export async function keepArtifacts(
+  testName,
+  { display, clients = [], servers = [] } = {},
+) {
+  const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, "_"));
   mkdirSync(dir, { recursive: true });
   if (display) {
     // Taken outside the driver: a WebDriver screenshot can hang while a
     // modal layer is open.
-    const shot = startProcess('import', [
-      '-display',
+    const shot = startProcess("import", [
+      "-display",
       display.name,
-      '-window',
-      'root',
-      path.join(dir, 'screenshot.png'),
+      "-window",
+      "root",
+      path.join(dir, "screenshot.png"),
     ]);
-    const timer = setTimeout(() => shot.child.kill('SIGKILL'), 10000);
+    const timer = setTimeout(() => shot.child.kill("SIGKILL"), 10000);
     await shot.exited;
     clearTimeout(timer);
   }

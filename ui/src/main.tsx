@@ -1,7 +1,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
+import { followDisplaySettings } from './app/displaySettings';
 import { followWindowIdle } from './app/windowIdle';
+import { startSoundPlayer } from './shared/sound/soundPlayer';
 import { restoreSession } from './state/restoreSession';
 import './index.css';
 
@@ -9,6 +11,8 @@ import './index.css';
 // session token comes from the host and must be in place before the first
 // screen calls the server, so drawing waits for it.
 followWindowIdle();
+followDisplaySettings();
+startSoundPlayer();
 const root = document.getElementById('root');
 if (root) {
   void restoreSession()

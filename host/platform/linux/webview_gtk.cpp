@@ -159,6 +159,20 @@ class GtkWebview final : public Webview {
         });
     }
 
+    void present(std::string activationToken) override {
+        onMainThread([this, token = std::move(activationToken)] {
+            if (window_ == nullptr) {
+                return;
+            }
+            if (!token.empty()) {
+                // On a shown window this presents it with the token's timestamp,
+                // which focus-stealing prevention accepts.
+                gtk_window_set_startup_id(GTK_WINDOW(window_), token.c_str());
+            }
+            gtk_window_present(GTK_WINDOW(window_));
+        });
+    }
+
   private:
     void createContext() {
         GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(

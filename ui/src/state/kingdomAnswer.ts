@@ -4,6 +4,7 @@
 
 import { apiClient } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
+import { noteKingdomAnswer } from './buildingWatch';
 import { sharedInFlight, type AskOptions } from './inFlight';
 import { isRecord, type KingdomRecord } from './kingdomRecord';
 import { useKingdomStore } from './kingdomStore';
@@ -14,7 +15,9 @@ export const fetchKingdom: (options?: AskOptions) => Promise<KingdomRecord | nul
   async () => {
     const answer = await apiClient.get<unknown>(Endpoints.kingdom.get);
     const kingdom = isRecord(answer) ? answer.kingdom : undefined;
-    return isRecord(kingdom) ? kingdom : null;
+    if (!isRecord(kingdom)) return null;
+    noteKingdomAnswer(apiClient.token, kingdom);
+    return kingdom;
   },
   () => apiClient.token,
 );

@@ -34,6 +34,8 @@ export function installFakeHost(handlers: Record<string, Handler> = {}): FakeHos
       // The update notice in the game frame asks these at once; no update is ready.
       is_update_ready: () => false,
       get_update_info: () => null,
+      // Desktop notices are taken and forgotten.
+      notify: () => null,
       ...handlers,
     },
     apiCalls: () =>

@@ -2,10 +2,14 @@ import type { ReactNode } from 'react';
 import { ChatPanel } from '../../features/chat/ChatPanel';
 import { useResourcePoll } from './ResourceBar';
 import { TopBar } from './TopBar';
+import { useDesktopNotices } from './useDesktopNotices';
+import { useShortcuts } from './useShortcuts';
 
 /** The frame of every game page: top bar (with the help guide), the page and the chat panel. */
 export function GameLayout({ children }: { children: ReactNode }) {
   useResourcePoll();
+  useShortcuts();
+  useDesktopNotices();
   return (
     <div className="bg-background min-h-full">
       <TopBar />

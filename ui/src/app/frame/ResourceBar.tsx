@@ -1,5 +1,6 @@
 import { Beef, Coins, Gem, Mountain, TreePine, type LucideIcon } from 'lucide-react';
 import { Fragment, useEffect } from 'react';
+import { useGameSettings } from '../../state/gameSettings';
 import { useResourceStore } from '../../state/resourceStore';
 import { formatCompact } from '../../shared/formatCompact';
 import { RESOURCE_REFRESH_MS, refreshResources } from './resourceRefresh';
@@ -13,13 +14,17 @@ const shown: { key: ResourceKey; icon: LucideIcon }[] = [
   { key: 'gems', icon: Gem },
 ];
 
-/** Reloads the resources now and every 30 s while the frame is shown. */
+/**
+ * Reloads the resources now and every 30 s while the frame is shown; switching
+ * auto-collect on starts over at once, so the first collection needs no wait.
+ */
 export function useResourcePoll(): void {
+  const autoCollect = useGameSettings((s) => s.settings.autoCollect);
   useEffect(() => {
     void refreshResources();
     const timer = setInterval(() => void refreshResources(), RESOURCE_REFRESH_MS);
     return () => clearInterval(timer);
-  }, []);
+  }, [autoCollect]);
 }
 
 /** The live resource strip of the top bar (wide windows only). */

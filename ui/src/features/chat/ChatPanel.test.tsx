@@ -11,8 +11,8 @@ vi.mock('../../shared/toaster', () => ({ info: vi.fn() }));
 
 const ada = { id: 7, username: 'ada', email: 'ada@example.test', vipLevel: 0 };
 
-async function renderPanel() {
-  installFakeHost({ get_chat_endpoint: () => 'ws://127.0.0.1:25565/ws' });
+async function renderPanel(notify: (args: Record<string, unknown>) => unknown = () => null) {
+  installFakeHost({ get_chat_endpoint: () => 'ws://127.0.0.1:25565/ws', notify });
   const factory = socketFactory();
   const { log } = recordingLog();
   render(<ChatPanel log={log} createSocket={factory.create} />);
@@ -182,6 +182,32 @@ describe('ChatPanel', () => {
     expect((input as HTMLInputElement).value).toBe('hi @bob ');
     expect(document.activeElement).toBe(input);
     expect(screen.queryByText(/Mention someone \(/)).toBeNull();
+  });
+
+  it('tells the desktop of a mention only while the window is in the background', async () => {
+    const notify = vi.fn((_args: Record<string, unknown>) => null);
+    const { socket } = await renderPanel(notify);
+    connect(socket);
+    const focused = vi.spyOn(document, 'hasFocus');
+    focused.mockReturnValue(true);
+    chat(socket, 'global', 'hi @ada');
+    expect(notify).not.toHaveBeenCalled();
+    focused.mockReturnValue(false);
+    chat(socket, 'global', 'still there, @ada?');
+    await waitFor(() => expect(notify).toHaveBeenCalledTimes(1));
+    expect(notify.mock.calls[0][0]).toMatchObject({
+      title: 'bob mentioned you',
+      body: 'in Global: still there, @ada?',
+    });
+    chat(socket, 'global', 'no mention here');
+    expect(notify).toHaveBeenCalledTimes(1);
+  });
+
+  it('closes on Esc', async () => {
+    const { socket } = await renderPanel();
+    connect(socket);
+    fireEvent.keyDown(screen.getByLabelText('Message'), { key: 'Escape' });
+    expect(screen.queryByRole('textbox')).toBeNull();
   });
 
   it('opens and focuses its input on each focus request', async () => {

@@ -65,6 +65,10 @@ export function ChatPanel(deps: ChatPanelDeps) {
   return (
     <aside
       aria-label="Chat"
+      // Esc closes the panel, as it closes any open dialog or menu.
+      onKeyDown={(event) => {
+        if (event.key === 'Escape' && !event.defaultPrevented) chat.close();
+      }}
       className={`border-border bg-card fixed right-4 bottom-4 z-40 flex w-[min(24rem,calc(100vw-2rem))] flex-col overflow-hidden rounded-xl border shadow-2xl ${
         chat.minimized ? '' : 'h-[min(32rem,calc(100vh-6rem))]'
       }`}

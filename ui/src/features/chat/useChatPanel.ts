@@ -2,6 +2,7 @@
 // the unread counts and mention notices, and the panel's own views.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { fetchChatEndpoint } from '../../host/chatEndpoint';
+import { tellPlayer } from '../../shared/desktopNotice';
 import { info } from '../../shared/toaster';
 import { useAuthStore } from '../../state/authStore';
 import { useUiStore } from '../../state/uiStore';
@@ -71,9 +72,16 @@ export function useChatPanel({ log = consoleLog, createSocket }: ChatPanelDeps =
       if (result.kind === 'duplicate') return;
       replaceMessages(result.messages);
       if (result.kind !== 'added' || message.senderId === mine || panel.muted) return;
+      const channel = channelById(message.channel);
+      // With the window in the background the desktop tells the player (when allowed).
+      if (message.isMention) {
+        void tellPlayer({
+          title: `${message.sender} mentioned you`,
+          body: `in ${channel.label}: ${message.content}`,
+        });
+      }
       const seen = panel.open && !panel.minimized && panel.activeChannel === message.channel;
       if (seen) return;
-      const channel = channelById(message.channel);
       if (channel.id === message.channel) {
         setUnread((u) => ({ ...u, [channel.id]: u[channel.id] + 1 }));
       }

@@ -1,5 +1,6 @@
 import { Skull } from 'lucide-react';
 import { formatCompact } from '../../shared/formatCompact';
+import { useGameSettings } from '../../state/gameSettings';
 import { ProgressBar } from '../../shared/ProgressBar';
 import type { BattleEntry, CombatAction } from './combatModel';
 import { card, primaryButton, Spinner } from './parts';
@@ -19,12 +20,35 @@ const ACTIONS: { action: CombatAction; label: string }[] = [
   { action: 'retreat', label: 'Retreat' },
 ];
 
-function Entry({ entry, sign }: { entry: BattleEntry; sign: React.ReactNode }) {
+/** The unit's kind as a label ("knight" → "Knight"), shown in place of its name. */
+const kindLabel = (entry: BattleEntry) => {
+  const kind = entry.type ?? 'unit';
+  return kind.charAt(0).toUpperCase() + kind.slice(1);
+};
+
+function Entry({
+  entry,
+  sign,
+  damage,
+  named,
+}: {
+  entry: BattleEntry;
+  sign: React.ReactNode;
+  /** Health lost in the last exchange, shown while set. */
+  damage?: number;
+  /** False: the unit's kind stands in for the name the player gave it. */
+  named: boolean;
+}) {
   return (
     <li className="bg-secondary/40 rounded-md p-2 text-sm">
       <div className="flex items-center gap-2">
         {sign}
-        <span className="flex-1 truncate">{entry.name}</span>
+        <span className="flex-1 truncate">{named ? entry.name : kindLabel(entry)}</span>
+        {damage !== undefined && damage > 0 && (
+          <span data-testid="damage-number" className="font-bold text-red-400 tabular-nums">
+            -{formatCompact(damage)}
+          </span>
+        )}
         <span className="tabular-nums">
           {entry.hp}/{entry.maxHp}
         </span>
@@ -43,6 +67,8 @@ function Entry({ entry, sign }: { entry: BattleEntry; sign: React.ReactNode }) {
 
 /** The player's battles, the chosen one in detail with its actions and rewards. */
 export function ActiveCombatTab({ arena, onDeploy }: { arena: CombatArena; onDeploy: () => void }) {
+  const showDamage = useGameSettings((s) => s.settings.showDamageNumbers);
+  const showNames = useGameSettings((s) => s.settings.showPlayerNames);
   if (arena.loadingInstances) return <Spinner />;
   if (arena.instances.length === 0) {
     return (
@@ -99,6 +125,8 @@ export function ActiveCombatTab({ arena, onDeploy }: { arena: CombatArena; onDep
                   <Entry
                     key={u.id}
                     entry={u}
+                    named={showNames}
+                    damage={showDamage ? arena.damage[u.id] : undefined}
                     sign={<UnitSign type={u.type} className="size-4" />}
                   />
                 ))}
@@ -111,6 +139,8 @@ export function ActiveCombatTab({ arena, onDeploy }: { arena: CombatArena; onDep
                   <Entry
                     key={e.id}
                     entry={e}
+                    named
+                    damage={showDamage ? arena.damage[e.id] : undefined}
                     sign={<Skull aria-hidden className="size-4 text-red-400" />}
                   />
                 ))}

@@ -18,8 +18,35 @@ import {
   type WorldBoss,
 } from './combatModel';
 import { failureText } from '../../shared/failureText';
+import { tellPlayer } from '../../shared/desktopNotice';
+import { playSound } from '../../shared/sound/soundPlayer';
 
 export const MESSAGE_CLEAR_MS = 3000;
+/** How long the damage numbers of one exchange stay beside the units. */
+export const DAMAGE_SHOWN_MS = 1500;
+
+/** Health each unit lost between two views of one battle, by unit id. */
+export function damageBetween(
+  before: CombatInstance,
+  after: CombatInstance,
+): Record<string, number> {
+  const lost: Record<string, number> = {};
+  const hpBefore = new Map(
+    [...(before.playerUnits ?? []), ...(before.enemyUnits ?? [])].map((u) => [u.id, u.hp]),
+  );
+  for (const u of [...(after.playerUnits ?? []), ...(after.enemyUnits ?? [])]) {
+    const was = hpBefore.get(u.id);
+    if (typeof was === 'number' && typeof u.hp === 'number' && u.hp < was) lost[u.id] = was - u.hp;
+  }
+  return lost;
+}
+
+/** Tells the player a battle is over: a sound, and a desktop notice in the background. */
+function battleEnded(battle: CombatInstance): void {
+  playSound('complete');
+  const outcome = battle.status === 'completed' ? 'Victory' : 'Defeat';
+  void tellPlayer({ title: 'Battle ended', body: `${battle.name}: ${outcome}`, route: '/combat' });
+}
 
 // Orders change the treasury (training pays, a victory pays out); the top bar
 // is told at once rather than at its next timed reload.
@@ -45,6 +72,13 @@ export function useCombatArena() {
   const [acting, setActing] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [success, setSuccess] = useState<string | null>(null);
+  const [damage, setDamage] = useState<Record<string, number>>({});
+
+  useEffect(() => {
+    if (Object.keys(damage).length === 0) return;
+    const timer = setTimeout(() => setDamage({}), DAMAGE_SHOWN_MS);
+    return () => clearTimeout(timer);
+  }, [damage]);
 
   // Either message set: both clear 3 s after the last change.
   useEffect(() => {
@@ -154,6 +188,7 @@ export function useCombatArena() {
     if (!selected) return;
     setActing(true);
     setError(null);
+    if (action === 'attack' || action === 'special') playSound('hit');
     try {
       const answer = await apiClient.post<{ data?: CombatInstance }>(
         Endpoints.combat.action(selected.id),
@@ -162,6 +197,10 @@ export function useCombatArena() {
       setSuccess(`Action executed: ${action}`);
       reloadInstances();
       if (answer?.data) {
+        setDamage(damageBetween(selected, answer.data));
+        if (selected.status === 'active' && answer.data.status !== 'active') {
+          battleEnded(answer.data);
+        }
         setSelected(answer.data);
         if (answer.data.status === 'completed') refreshTopBar();
         // A battle that has ended sends its survivors back to the army.
@@ -177,6 +216,7 @@ export function useCombatArena() {
   const attackBoss = async (bossId: string) => {
     setActing(true);
     setError(null);
+    playSound('hit');
     try {
       await apiClient.post(Endpoints.combat.attackBoss, { bossId });
       setSuccess('Attack executed!');
@@ -211,6 +251,7 @@ export function useCombatArena() {
     acting,
     error,
     success,
+    damage,
     refresh,
     train,
     deploy,

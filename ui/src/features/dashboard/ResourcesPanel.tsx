@@ -10,14 +10,10 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
+import { useCollectNotice } from '../../state/collectAnswer';
 import { loadResources } from '../../state/kingdomAnswer';
-import { Endpoints } from '../../host/endpoints';
-import {
-  useResourceStore,
-  type ProducedResources,
-  type Resources,
-} from '../../state/resourceStore';
+import { useResourceStore, type ProducedResources } from '../../state/resourceStore';
+import { collectNow } from '../../shared/collectNow';
 import { formatCompact } from '../../shared/formatCompact';
 import { resourceKind } from '../../shared/resourceKinds';
 import { ResourceCard } from './ResourceCard';
@@ -34,11 +30,6 @@ const ICONS: Record<Produced, LucideIcon> = {
   mana: Zap,
 };
 export const COLLECTED_NOTICE_MS = 5000;
-
-type Rec = Record<string, unknown>;
-const isRecord = (v: unknown): v is Rec => typeof v === 'object' && v !== null && !Array.isArray(v);
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? v : undefined;
 
 /** Reads the kingdom into the resource store: amounts, rates, limits and totals. */
 export async function loadKingdomResources(): Promise<void> {
@@ -59,32 +50,31 @@ export function ResourcesPanel() {
   const [collected, setCollected] = useState<Partial<Record<Produced, number>> | null>(null);
   const [lastCollected, setLastCollected] = useState<Date | null>(null);
   const hide = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const notice = useCollectNotice((s) => s.notice);
+  const addViewer = useCollectNotice((s) => s.addViewer);
 
   useEffect(() => {
     void loadKingdomResources();
     return () => clearTimeout(hide.current);
   }, []);
 
+  // While the panel is shown, collections (the button, the C key, auto-collect)
+  // are announced here rather than by a toast.
+  useEffect(() => addViewer(), [addViewer]);
+  const shownSeq = useRef(notice?.seq ?? 0);
+  useEffect(() => {
+    if (!notice || notice.seq === shownSeq.current) return;
+    shownSeq.current = notice.seq;
+    setCollected(notice.amounts);
+    setLastCollected(new Date(notice.at));
+    clearTimeout(hide.current);
+    hide.current = setTimeout(() => setCollected(null), COLLECTED_NOTICE_MS);
+  }, [notice]);
+
   const collect = async () => {
     setCollecting(true);
     try {
-      const answer = await apiClient.post<unknown>(Endpoints.kingdom.collect, {});
-      if (isRecord(answer) && isRecord(answer.resources)) {
-        const sent = Object.fromEntries(
-          Object.entries(answer.resources).filter(([, v]) => num(v) !== undefined),
-        ) as Partial<Resources>;
-        const store = useResourceStore.getState();
-        store.setResources({ ...store.resources, ...sent });
-      }
-      if (isRecord(answer) && isRecord(answer.collected)) {
-        const amounts = answer.collected;
-        setCollected(Object.fromEntries(PRODUCED.map((k) => [k, num(amounts[k]) ?? 0])));
-        clearTimeout(hide.current);
-        hide.current = setTimeout(() => setCollected(null), COLLECTED_NOTICE_MS);
-      }
-      setLastCollected(new Date());
-    } catch (error) {
-      console.error('Failed to collect resources', error);
+      if (await collectNow()) setLastCollected(new Date());
     } finally {
       setCollecting(false);
     }

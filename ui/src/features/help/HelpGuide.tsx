@@ -31,12 +31,11 @@ export function HelpGuide() {
       >
         <CircleHelp className="size-5" aria-hidden />
       </button>
-      {/* Only the close button and the toggle event close the guide. */}
-      <Dialog.Root open={open}>
+      {/* The close button, Esc and the toggle event close the guide; the veil does not. */}
+      <Dialog.Root open={open} onOpenChange={setOpen}>
         <Dialog.Portal>
           <Dialog.Overlay className="fixed inset-0 z-50 bg-black/70 backdrop-blur-sm" />
           <Dialog.Content
-            onEscapeKeyDown={(e) => e.preventDefault()}
             onInteractOutside={(e) => e.preventDefault()}
             aria-describedby={undefined}
             className="border-border bg-card fixed top-1/2 left-1/2 z-50 flex max-h-[80vh] w-[calc(100vw-2rem)] max-w-2xl -translate-x-1/2 -translate-y-1/2 flex-col overflow-hidden rounded-xl border shadow-2xl"
