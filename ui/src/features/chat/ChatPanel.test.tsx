@@ -195,7 +195,7 @@ describe('ChatPanel', () => {
     focused.mockReturnValue(false);
     chat(socket, 'global', 'still there, @ada?');
     await waitFor(() => expect(notify).toHaveBeenCalledTimes(1));
-    expect(notify.mock.calls[0][0]).toMatchObject({
+    expect(notify.mock.calls[0]?.[0]).toMatchObject({
       title: 'bob mentioned you',
       body: 'in Global: still there, @ada?',
     });
