@@ -185,7 +185,7 @@ describe('ChatPanel', () => {
   });
 
   it('tells the desktop of a mention only while the window is in the background', async () => {
-    const notify = vi.fn((_args: Record<string, unknown>) => null);
+    const notify = vi.fn<(args: Record<string, unknown>) => unknown>(() => null);
     const { socket } = await renderPanel(notify);
     connect(socket);
     const focused = vi.spyOn(document, 'hasFocus');
