@@ -4,6 +4,7 @@ import { useResourceStore } from '../../state/resourceStore';
 import { formatCompact } from '../../shared/formatCompact';
 import { RESOURCE_REFRESH_MS, refreshResources } from './resourceRefresh';
 import { resourceKind, type ResourceKey } from '../../shared/resourceKinds';
+import { everyWhileVisible } from '../../shared/visibleInterval';
 
 const shown: { key: ResourceKey; icon: LucideIcon }[] = [
   { key: 'gold', icon: Coins },
@@ -13,12 +14,11 @@ const shown: { key: ResourceKey; icon: LucideIcon }[] = [
   { key: 'gems', icon: Gem },
 ];
 
-/** Reloads the resources now and every 30 s while the frame is shown. */
+/** Reloads the resources now and every 30 s while the frame is shown (resting while the window is hidden). */
 export function useResourcePoll(): void {
   useEffect(() => {
     void refreshResources();
-    const timer = setInterval(() => void refreshResources(), RESOURCE_REFRESH_MS);
-    return () => clearInterval(timer);
+    return everyWhileVisible(() => void refreshResources(), RESOURCE_REFRESH_MS);
   }, []);
 }
 
