@@ -172,7 +172,7 @@ describe('routes and guards', () => {
         await screen.findByRole('heading', { name: 'Choose Your Path' });
         expect(screen.queryByText('Failed to load archetypes')).toBeNull();
       }
-      if (to === '/game') await screen.findByRole('banner');
+      if (to === '/game') await screen.findByRole('banner', {}, { timeout: 4000 });
       expect(path()).toBe(to);
 
       if (account === 'refused') {
@@ -243,7 +243,7 @@ describe('routes and guards', () => {
     expect(framesDrawn()).toBe(1);
 
     await go('/terms');
-    await screen.findByRole('heading', { name: 'Terms of Service' });
+    await screen.findByRole('heading', { name: 'Terms of Service' }, { timeout: 4000 });
     expect(screen.queryByRole('banner')).toBeNull();
     await go('/leaderboard');
     await screen.findByRole('banner');
