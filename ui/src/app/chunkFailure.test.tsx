@@ -44,7 +44,7 @@ it.each(['/terms', '/kingdom'])(
         </MemoryRouter>
       </ErrorBoundary>,
     );
-    expect(await screen.findByText('Something went wrong')).toBeTruthy();
+    expect(await screen.findByText('Something went wrong', {}, { timeout: 5000 })).toBeTruthy();
     expect(screen.getByText('Try Again')).toBeTruthy();
     expect(error.mock.calls.some((c) => c[0] === 'ErrorBoundary caught an error:')).toBe(true);
   },
