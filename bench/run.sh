@@ -11,7 +11,23 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 step() { echo "running $1..." >&2; }
+loads=()
+load() { loads+=("$1 $(cut -d' ' -f1-3 /proc/loadavg)"); }  # the machine may be shared
+
+# The browser reference of the start-up figures.
+if ! command -v chromium >/dev/null; then
+  step "set-up: installing chromium"
+  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get install -y -q chromium >/dev/null 2>&1 ||
+    { $sudo apt-get update -q >/dev/null 2>&1 && $sudo apt-get install -y -q chromium >/dev/null 2>&1; } ||
+    echo "(chromium could not be installed: its rows are left out)" >&2
+fi
+
+load start-up
 step "start-up";     "$here/startup/run.sh" "$build" "$runs" > "$out/startup" 2>&2
+load idle
+step "idle pages";   "$here/idle/run.sh" "$build" "${IDLE_WINDOWS:-3}" > "$out/idle" 2>&2 || true
+load "the rest"
 step "api_request";  "$here/api/run.sh" "$build" > "$out/api" 2>&2
 step "download";     "$here/download/run.sh" "$build" 1024 3 > "$out/download" 2>&2
 step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 2>&2
@@ -28,13 +44,25 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else print
 rows=()
 row() { rows+=("$1|$2|$3|$4|$5"); }  # what | ours | reference name | reference | ratio
 
-paint=$(field startup kelvaro 2); rss=$(field startup kelvaro 3)
+paint=$(field startup kelvaro 2); rss=$(field startup kelvaro 3); pss=$(field startup kelvaro 4)
 for ref in blank-webkitgtk chromium-app; do
-  ref_paint=$(field startup "$ref" 2); ref_rss=$(field startup "$ref" 3)
+  ref_paint=$(field startup "$ref" 2); ref_rss=$(field startup "$ref" 3); ref_pss=$(field startup "$ref" 4)
   [ -n "$ref_paint" ] || continue
   row "start-up to first paint" "$paint ms" "$ref" "$ref_paint ms" "$(ratio "$paint" "$ref_paint")"
+  row "total PSS after start-up" "$((pss / 1024)) MiB" "$ref" "$((ref_pss / 1024)) MiB" "$(ratio "$pss" "$ref_pss")"
   row "total RSS after start-up" "$((rss / 1024)) MiB" "$ref" "$((ref_rss / 1024)) MiB" "$(ratio "$rss" "$ref_rss")"
 done
+
+# One row a page: the web process's CPU over 10 s with nothing happening.
+while read -r kind route share; do
+  [ "$kind" = idle ] || continue
+  row "idle $route, web process CPU" "$share %" "one core" "100 %" "$(ratio "$share" 100)"
+done < "$out/idle"
+
+read -r _ start_raw start_packed < <(node "$here/startup/code_size.mjs" "$root/ui/dist" | grep '^start')
+read -r _ all_raw all_packed < <(node "$here/startup/code_size.mjs" "$root/ui/dist" | grep '^whole')
+row "code loaded at start, compressed" "$((start_packed / 1024)) KiB" "all code" "$((all_packed / 1024)) KiB" "$(ratio "$start_packed" "$all_packed")"
+row "code loaded at start, uncompressed" "$((start_raw / 1024)) KiB" "all code" "$((all_raw / 1024)) KiB" "$(ratio "$start_raw" "$all_raw")"
 
 strip -o "$out/kelvaro" "$build/host/kelvaro"
 strip -o "$out/blank" "$build/bench/startup/blank_webview"
@@ -85,10 +113,15 @@ if [ -s "$out/map" ]; then
   done
 fi
 
-printf '\nKelvaro benchmarks, %s, %s, %s cores\n\n' "$(date -u +%Y-%m-%d)" "$(uname -m)" "$(nproc)"
+printf '\nKelvaro benchmarks, %s, %s, %s cores\n' "$(date -u +%Y-%m-%d)" "$(uname -m)" "$(nproc)"
+printf 'load average (1, 5, 15 min) before each part: %s\n\n' "$(IFS=';'; echo "${loads[*]}" | sed 's/;/; /g')"
 printf '| %-44s | %-18s | %-16s | %-12s | %-5s |\n' "figure" "ours" "reference" "its figure" "ratio"
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..20})" "$(printf -- '-%.0s' {1..18})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..7})"
 for r in "${rows[@]}"; do
   IFS='|' read -r what ours refname ref ratio <<<"$r"
   printf '| %-44s | %-18s | %-16s | %-12s | %-5s |\n' "$what" "$ours" "$refname" "$ref" "$ratio"
 done
+if grep -q '^focus' "$out/idle"; then
+  printf '\nIdle pages were measured with the window reporting focus and visibility: %s\n' \
+    "$(awk '$1 == "focus" {print $2, $3}' "$out/idle")"
+fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Start-up to the first painted frame and total resident memory once settled
-# (all processes of the program), for the client and two references measured
-# in the same run: a blank WebKitGTK window (the platform's floor) and Chromium
-# in app mode showing the same built interface from a loopback server.
-# Medians over several runs, on a virtual display of its own.
+# Start-up to the first painted frame and total memory once settled (all
+# processes of the program: proportional set size, which shares each shared
+# page out among the processes that map it, beside the resident set size,
+# which counts it in each), for the client and two references measured in the
+# same run: a blank WebKitGTK window (the platform's floor) and Chromium in app
+# mode showing the same built interface from a loopback server. Medians over
+# several runs, on a virtual display of its own.
 #   bench/startup/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -44,11 +46,18 @@ rss_total_kib() {
   done
   echo "$total"
 }
+pss_total_kib() {
+  local total=0
+  for pid in $(tree "$1"); do
+    total=$((total + $(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 median() { sort -n | awk '{a[NR]=$1} END {printf "%d\n", (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-# measure NAME COMMAND...: prints "NAME paint_ms rss_kib" medians.
+# measure NAME COMMAND...: prints "NAME paint_ms rss_kib pss_kib" medians.
 measure() {
-  local name=$1 paints=() memory=()
+  local name=$1 paints=() memory=() proportional=()
   shift
   for i in $(seq "$runs"); do
     local home="$work/$name-$i"
@@ -65,11 +74,13 @@ measure() {
     paints+=($(( ($(date +%s%N) - start) / 1000000 )))
     sleep 3  # let memory settle after the first frame
     memory+=("$(rss_total_kib "$pid")")
+    proportional+=("$(pss_total_kib "$pid")")
     for p in $(tree "$pid" | tac); do kill -TERM "$p" 2>/dev/null || true; done
     wait "$pid" 2>/dev/null || true
     sleep 0.5
   done
-  echo "$name $(printf '%s\n' "${paints[@]}" | median) $(printf '%s\n' "${memory[@]}" | median)"
+  echo "$name $(printf '%s\n' "${paints[@]}" | median) $(printf '%s\n' "${memory[@]}" | median)" \
+    "$(printf '%s\n' "${proportional[@]}" | median)"
 }
 
 results=()
@@ -89,5 +100,5 @@ else
 fi
 
 printf "start-up (%s runs, medians)\n" "$runs" >&2
-# One line a program: name, first paint in ms, total RSS in KiB.
+# One line a program: name, first paint in ms, total RSS and total PSS in KiB.
 printf '%s\n' "${results[@]}"

@@ -14,6 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, storeSession, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
+import { ROUTES } from './routes.js';
 import { byText, go, openGameAs, playerMenu, waitForHash } from './ui.js';
 
 const require = createRequire(import.meta.url);
@@ -22,32 +23,6 @@ const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = process.env.KELVARO_BUILD_DIR ?? path.join(root, 'build');
 const NEW_VERSION = '9.0.0';
-
-/** Every route of the interface, as a signed-in player with an archetype opens it. */
-const ROUTES = [
-  '/',
-  '/login',
-  '/register',
-  '/select-archetype',
-  '/play',
-  '/game',
-  '/kingdom',
-  '/combat',
-  '/market',
-  '/craft',
-  '/battle-pass',
-  '/map',
-  '/quests',
-  '/skills',
-  '/inventory',
-  '/alliance',
-  '/create-alliance',
-  '/settings',
-  '/profile',
-  '/leaderboard',
-  '/terms',
-  '/privacy',
-];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -4,24 +4,22 @@ import { App } from './app/App';
 import { followDisplaySettings } from './app/displaySettings';
 import { followWindowIdle } from './app/windowIdle';
 import { startSoundPlayer } from './shared/sound/soundPlayer';
-import { restoreSession } from './state/restoreSession';
+import { startSessionRestore } from './state/restoreSession';
 import './index.css';
 
-// The persisted stores restore themselves from local storage as they load; the
-// session token comes from the host and must be in place before the first
-// screen calls the server, so drawing waits for it.
+// The persisted stores restore themselves from local storage as they load.
+// The session token comes from the host's secret storage, which may be slow to
+// answer: the first screen is drawn without waiting for it, and the guards
+// (which need the token for their server calls) wait behind their loading screen.
 followWindowIdle();
 followDisplaySettings();
 startSoundPlayer();
+void startSessionRestore();
 const root = document.getElementById('root');
 if (root) {
-  void restoreSession()
-    .catch((error: unknown) => console.error('Session restore failed:', error))
-    .then(() =>
-      createRoot(root).render(
-        <StrictMode>
-          <App />
-        </StrictMode>,
-      ),
-    );
+  createRoot(root).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
 }

@@ -179,6 +179,9 @@ class GtkWebview final : public Webview {
             WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", options_.dataFolder.c_str(),
             "base-cache-directory", options_.cacheFolder.c_str(), nullptr)));
         context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+        // One document whose files come from memory through our own scheme:
+        // the browser-sized memory and disk caches would only hold copies.
+        webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
         webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
@@ -217,6 +220,17 @@ class GtkWebview final : public Webview {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);
+        // Facilities the game never uses: sound, video and their streams, the
+        // back-forward page cache of a single document that never navigates
+        // away, and the quirks kept for particular web sites.
+        webkit_settings_set_enable_webaudio(settings, FALSE);
+        webkit_settings_set_enable_media(settings, FALSE);
+        webkit_settings_set_enable_mediasource(settings, FALSE);
+        webkit_settings_set_enable_media_stream(settings, FALSE);
+        webkit_settings_set_enable_webrtc(settings, FALSE);
+        webkit_settings_set_enable_encrypted_media(settings, FALSE);
+        webkit_settings_set_enable_page_cache(settings, FALSE);
+        webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
         g_signal_connect(view_, "close", G_CALLBACK(&GtkWebview::viewClosed), this);
         g_signal_connect(view_, "web-process-terminated",
                          G_CALLBACK(&GtkWebview::webProcessTerminated), this);

@@ -2,11 +2,17 @@ import { lazy, type ComponentType, type ReactNode } from 'react';
 
 // Each game page's code is loaded when its route is first entered, so pages
 // added to the game do not slow down every start. The session guard asks for
-// the code of the page it is about to show while it checks the session.
-function lazyPage<P extends object>(load: () => Promise<ComponentType<P>>) {
+// the code of the page it is about to show while it checks the session. Code
+// that fails to arrive makes the page throw while drawing, which the error
+// boundary turns into its card.
+export function lazyPage<P extends object>(load: () => Promise<ComponentType<P>>) {
   let code: Promise<{ default: ComponentType<P> }> | undefined;
   const fetchCode = () => (code ??= load().then((page) => ({ default: page })));
-  return { Page: lazy(fetchCode), preload: () => void fetchCode() };
+  return {
+    Page: lazy(fetchCode),
+    // A failed early fetch is reported when the page is drawn, not here.
+    preload: () => void fetchCode().catch(() => undefined),
+  };
 }
 
 const dashboard = lazyPage(() =>

@@ -1,7 +1,7 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { Link, MemoryRouter, useLocation } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../test/fakeHost';
 import { AppRoutes } from './AppRoutes';
 import { apiClient } from '../host/apiClient';
@@ -12,6 +12,7 @@ import {
   type GuardState,
 } from './sessionCheck';
 import { useAuthStore } from '../state/authStore';
+import { startSessionRestore } from '../state/restoreSession';
 
 // The chat panel has its own tests; here it would open a socket of its own.
 vi.mock('../features/chat/ChatPanel', () => ({ ChatPanel: () => null }));
@@ -90,6 +91,16 @@ const signIn = () => {
 };
 const meCalls = () => host.apiCalls().filter(([, e]) => e === '/api/auth/me').length;
 
+// The frame and the screens outside the game arrive as code of their own;
+// have it compiled before the tests, so that their waits measure the guards.
+beforeAll(async () => {
+  await Promise.all([
+    import('./frame/GameLayout'),
+    import('../features/account/ArchetypeScreen'),
+    import('../features/legal/TermsPage'),
+  ]);
+});
+
 beforeEach(() => {
   localStorage.clear();
   host = installFakeHost();
@@ -164,7 +175,7 @@ describe('routes and guards', () => {
         await screen.findByRole('heading', { name: 'Choose Your Path' });
         expect(screen.queryByText('Failed to load archetypes')).toBeNull();
       }
-      if (to === '/game') await screen.findByRole('banner');
+      if (to === '/game') await screen.findByRole('banner', {}, { timeout: 4000 });
       expect(path()).toBe(to);
 
       if (account === 'refused') {
@@ -186,6 +197,29 @@ describe('routes and guards', () => {
       }
     },
   );
+
+  it('shows the loading screen at once for a returning player and checks once the saved token is read', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    useAuthStore.setState({ token: null, user, isAuthenticated: true });
+    let answer: (token: string) => void = () => undefined;
+    host.handlers.load_session_token = () => new Promise((resolve) => (answer = resolve));
+    host.handlers.api_request = apiRoutes({
+      'GET /api/auth/me': ok({ user }),
+      'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
+      'GET /api/kingdom': ok({}),
+    });
+    const restored = startSessionRestore();
+    show('/game');
+    expect(screen.getByLabelText('Loading')).toBeTruthy();
+    await waitFor(() => expect(host.calls.map((c) => c.command)).toContain('load_session_token'));
+    expect(host.apiCalls()).toEqual([]);
+
+    answer('tok');
+    await act(() => restored);
+    await screen.findByRole('banner');
+    expect(host.apiCalls()[0]).toEqual(['GET', '/api/auth/me', 'tok']);
+    expect(path()).toBe('/game');
+  });
 
   it('sends /play to /login when signed out', async () => {
     show('/play');
@@ -213,7 +247,7 @@ describe('routes and guards', () => {
     expect(framesDrawn()).toBe(1);
 
     await go('/terms');
-    await screen.findByRole('heading', { name: 'Terms of Service' });
+    await screen.findByRole('heading', { name: 'Terms of Service' }, { timeout: 4000 });
     expect(screen.queryByRole('banner')).toBeNull();
     await go('/settings');
     await screen.findByRole('banner');

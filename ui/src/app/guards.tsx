@@ -1,12 +1,15 @@
 import { Suspense, useEffect, type ReactNode } from 'react';
 import { Navigate, Outlet, useLocation } from 'react-router';
-import { GameLayout } from './frame/GameLayout';
 import { LoadingScreen } from './LoadingScreen';
-import { preloadGamePage } from './gameRoutes';
+import { lazyPage, preloadGamePage } from './gameRoutes';
 import { archetypeGuardView, playRedirectView, sessionGuardView } from './sessionCheck';
 import { useSessionCheck } from './useSessionCheck';
 
 const redirect = (to: string) => <Navigate to={to} replace />;
+
+// The game frame (top bar, menus, help guide, update notice) is not needed by
+// the public screens, so its code arrives with the first game page.
+const frame = lazyPage(() => import('./frame/GameLayout').then((m) => m.GameLayout));
 
 /**
  * The one guard of all game routes: it stays in place while the player moves
@@ -15,7 +18,10 @@ const redirect = (to: string) => <Navigate to={to} replace />;
  */
 export function SessionGuard() {
   const { pathname } = useLocation();
-  useEffect(() => preloadGamePage(pathname), [pathname]);
+  useEffect(() => {
+    frame.preload();
+    preloadGamePage(pathname);
+  }, [pathname]);
   const view = sessionGuardView(useSessionCheck('session'));
   switch (view) {
     case 'login':
@@ -28,9 +34,9 @@ export function SessionGuard() {
         // together and share their first requests; later page changes are
         // transitions that keep the current page until the next one is ready.
         <Suspense fallback={<LoadingScreen />}>
-          <GameLayout>
+          <frame.Page>
             <Outlet />
-          </GameLayout>
+          </frame.Page>
         </Suspense>
       );
     case 'select-archetype':

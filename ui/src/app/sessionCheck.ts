@@ -4,6 +4,7 @@
 
 import { isAuthFailure } from '../host/apiClient';
 import { fetchAccount, fetchArchetypeChosen } from '../state/accountAnswer';
+import { sessionRestored } from '../state/restoreSession';
 
 export type GuardKind = 'session' | 'archetype' | 'play';
 
@@ -30,6 +31,8 @@ export async function runSessionCheck(
 ): Promise<CheckResult> {
   const records = kind !== 'play';
   if (!isAuthenticated) return records ? { sessionValid: false } : {};
+  // The token read from the secret storage at start-up must be in place.
+  await sessionRestored();
   try {
     await fetchAccount();
   } catch (error) {

@@ -1,7 +1,8 @@
 // Start-up restore of the session token. The persisted stores restore
 // themselves from local storage as they are created; the token comes from the
-// host's secret storage and must be in the ApiClient before the first screen
-// is drawn, so the interface awaits this before rendering.
+// host's secret storage, which can take a moment to answer. The first screen
+// is drawn at once: only the guards, which call the server with the token,
+// wait for the restore (showing their loading screen meanwhile).
 
 import { apiClient } from '../host/apiClient';
 import { usableLocalStorage } from './storage';
@@ -26,9 +27,11 @@ function legacyToken(): string | null {
 /**
  * Moves a plain-stored token into the secret storage (once: the entry is then
  * rewritten without it), otherwise reads the saved token; hands the result to
- * the store and the ApiClient.
+ * the store and the ApiClient, unless the player signed in or out meanwhile.
  */
 export async function restoreSession(): Promise<void> {
+  const { user, isAuthenticated } = useAuthStore.getState();
+  if (user) claimPlayerData(user.id);
   let token = legacyToken();
   if (token) {
     try {
@@ -42,10 +45,26 @@ export async function restoreSession(): Promise<void> {
   } else {
     token = await loadSecretToken();
   }
-  if (token) {
+  const now = useAuthStore.getState();
+  // A sign-in while the storage was asked brought its own token, and a
+  // sign-out must not be undone by the old one arriving late.
+  if (token && now.token === null && now.isAuthenticated === isAuthenticated) {
     restoreToken(token);
     apiClient.setToken(token);
   }
-  const user = useAuthStore.getState().user;
-  if (user) claimPlayerData(user.id);
+}
+
+let restored: Promise<void> = Promise.resolve();
+
+/** Starts the restore once at start-up; the guards wait for it through sessionRestored(). */
+export function startSessionRestore(): Promise<void> {
+  restored = restoreSession().catch((error: unknown) =>
+    console.error('Session restore failed:', error),
+  );
+  return restored;
+}
+
+/** Settles when the start-up restore has finished (at once when none was started). */
+export function sessionRestored(): Promise<void> {
+  return restored;
 }

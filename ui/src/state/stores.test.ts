@@ -169,6 +169,32 @@ describe('session token', () => {
     expect(localStorage.getItem('auth-storage')).toBe(stored);
   });
 
+  it.each([
+    ['signs in', 'tok-new', true],
+    ['signs out', null, false],
+  ] as const)(
+    'keeps what the player did while the saved token was still loading: %s',
+    async (what, token, isAuthenticated) => {
+      localStorage.setItem(
+        'auth-storage',
+        JSON.stringify({ state: { user, isAuthenticated: true }, version: 0 }),
+      );
+      let answer: (token: string) => void = () => undefined;
+      host.handlers.load_session_token = () => new Promise((resolve) => (answer = resolve));
+      const s = await start();
+      const restoring = s.restoreSession();
+      if (what === 'signs in') s.useAuthStore.getState().setAuth('tok-new', user);
+      else s.useAuthStore.getState().logout({ endServerSession: false });
+      await vi.waitFor(() =>
+        expect(host.calls.map((c) => c.command)).toContain('load_session_token'),
+      );
+      answer('tok-old');
+      await restoring;
+      expect(s.apiClient.token).toBe(token);
+      expect(s.useAuthStore.getState()).toMatchObject({ token, isAuthenticated });
+    },
+  );
+
   it('moves a token from an earlier entry into the secret storage once', async () => {
     localStorage.setItem(
       'auth-storage',

@@ -17,6 +17,9 @@ const shown: { key: ResourceKey; icon: LucideIcon }[] = [
 /**
  * Reloads the resources now and every 30 s while the frame is shown; switching
  * auto-collect on starts over at once, so the first collection needs no wait.
+ * Unlike the pages' own pollers this one keeps going while the window is
+ * hidden: one call per 30 s is what tells a player in another window that a
+ * building finished, and what keeps auto-collect collecting.
  */
 export function useResourcePoll(): void {
   const autoCollect = useGameSettings((s) => s.settings.autoCollect);

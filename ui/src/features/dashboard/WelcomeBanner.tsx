@@ -4,6 +4,7 @@ import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { formatCompact } from '../../shared/formatCompact';
+import { everyWhileVisible } from '../../shared/visibleInterval';
 
 interface ExpStats {
   level?: number;
@@ -18,8 +19,8 @@ export function WelcomeBanner() {
   const [stats, setStats] = useState<ExpStats | null>(null);
 
   useEffect(() => {
-    const timer = setInterval(() => setNow(new Date()), 1000);
-    return () => clearInterval(timer);
+    // The clock is not redrawn while nobody can see it.
+    return everyWhileVisible(() => setNow(new Date()), 1000);
   }, []);
 
   useEffect(() => {

@@ -5,6 +5,7 @@
 
 import { useEffect, useState } from 'react';
 import type { KingdomBuilding } from './kingdomModel';
+import { everyWhileVisible } from '../../shared/visibleInterval';
 
 export const PROGRESS_TICK_MS = 1000;
 
@@ -41,11 +42,10 @@ export function useLiveProgress(building: KingdomBuilding): number {
   useEffect(() => {
     if (!upgrading) return;
     const arrived = Date.now();
-    const timer = setInterval(
+    return everyWhileVisible(
       () => setState({ building, elapsedMs: Date.now() - arrived }),
       PROGRESS_TICK_MS,
     );
-    return () => clearInterval(timer);
   }, [upgrading, building]);
 
   return upgrading ? liveProgress(building, state.elapsedMs) : (building.upgradeProgress ?? 0);

@@ -1,6 +1,7 @@
 import { Expand, Navigation } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { everyWhileVisible } from '../visibleInterval';
 import { fetchAccount } from '../../state/accountAnswer';
 import { fetchMobs } from '../../state/mobsAnswer';
 import { useKingdomStore } from '../../state/kingdomStore';
@@ -47,10 +48,10 @@ export function MiniMap() {
       }
     };
     void load();
-    const timer = setInterval(() => void load(), MINI_MAP_RELOAD_MS);
+    const stop = everyWhileVisible(() => void load(), MINI_MAP_RELOAD_MS);
     return () => {
       alive = false;
-      clearInterval(timer);
+      stop();
     };
   }, [kx, ky]);
 

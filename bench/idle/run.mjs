@@ -1,0 +1,132 @@
+// Idle cost of every page in the real window: signed in, each route of the
+// interface is opened, left to settle, and then nothing happens; the CPU time
+// its web process uses over 10 s is printed as a share of one core. The median
+// of several windows per page, because the machine may be shared.
+//   node bench/idle/run.mjs BUILD_DIR [WINDOWS]
+// Prints one line a page: "idle ROUTE PERCENT", and "focus ..." with what the
+// page saw of the window (a focused, visible window is the costly case).
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
+import path from 'node:path';
+
+const buildDir = path.resolve(process.argv[2] ?? 'build');
+const windows = Number(process.argv[3] ?? 3);
+const WINDOW_MS = 10_000;
+const CLOCK_TICKS_PER_S = 100; // USER_HZ on Linux
+process.env.KELVARO_BUILD_DIR = buildDir;
+
+const e2e = new URL('../../tests/e2e/', import.meta.url);
+const harness = await import(new URL('harness.js', e2e));
+const { go, openGameAs, waitForHash } = await import(new URL('ui.js', e2e));
+const { FORWARDS, PAGES } = await import(new URL('routes.js', e2e));
+const { By } = await import(new URL('node_modules/selenium-webdriver/index.js', e2e));
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+function children(pid) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent === pid) found.push(Number(entry));
+    } catch {
+      // the process has ended meanwhile
+    }
+  }
+  return found;
+}
+
+function descendants(pid) {
+  return children(pid).flatMap((child) => [child, ...descendants(child)]);
+}
+
+/** The client process started with this home (there is one per home). */
+function clientProcess(home) {
+  const binary = path.resolve(harness.clientBinary);
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (env.includes(`HOME=${home.path}`)) return Number(entry);
+    } catch {
+      // not ours to read, or gone
+    }
+  }
+  throw new Error('client process not found');
+}
+
+function webProcess(client) {
+  const found = descendants(client).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces');
+    } catch {
+      return false;
+    }
+  });
+  if (found.length !== 1) throw new Error(`expected one web process, found ${found.length}`);
+  return found[0];
+}
+
+function cpuTicks(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return Number(fields[11]) + Number(fields[12]); // utime + stime
+}
+
+async function settle(driver) {
+  await harness.waitFor(
+    async () =>
+      (await driver.findElements(By.css('[aria-busy="true"], [aria-label^="Loading"]'))).length ===
+      0,
+    { timeoutMs: 20000, what: 'the page to finish loading' },
+  );
+  await sleep(2000);
+}
+
+const display = await harness.startDisplay();
+const server = await harness.startServer();
+const home = harness.freshHome('idle');
+let client;
+try {
+  const player = await harness.registerPlayer(server, 'Idler');
+  client = await harness.launchClient({
+    display,
+    home,
+    args: ['--server-origin', server.origin],
+  });
+  const { driver } = client;
+  await openGameAs(driver, player);
+  const web = webProcess(clientProcess(home));
+
+  for (const route of PAGES) {
+    await go(driver, route);
+    await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
+    await settle(driver);
+    const shares = [];
+    for (let i = 0; i < windows; i++) {
+      const before = cpuTicks(web);
+      const started = process.hrtime.bigint();
+      await sleep(WINDOW_MS);
+      const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+      shares.push((100 * (cpuTicks(web) - before)) / CLOCK_TICKS_PER_S / seconds);
+    }
+    console.log(`idle ${route} ${median(shares).toFixed(1)}`);
+  }
+  const seen = await driver.executeScript(
+    'return [document.hasFocus(), document.visibilityState].join(" ");',
+  );
+  console.log(`focus ${seen}`);
+} finally {
+  await client?.close();
+  await server.stop();
+  server.remove();
+  home.remove();
+  display.stop();
+}

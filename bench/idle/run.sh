@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Idle cost of every page: see run.mjs.
+#   bench/idle/run.sh BUILD_DIR [WINDOWS]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+exec node "$here/run.mjs" "$build" "${2:-3}"
