@@ -24,7 +24,9 @@ async function pageHeading(driver, route) {
       if (busy.length > 0) return undefined;
       const headings = await driver.findElements(By.css('h1'));
       for (const heading of headings) {
-        const text = (await heading.getText()).trim();
+        // textContent, not the rendered text: WebKit's driver gives '' for a clipped
+        // (truncated) heading such as the kingdom's name.
+        const text = ((await heading.getAttribute('textContent')) ?? '').trim();
         if (text) return text;
       }
       return undefined;

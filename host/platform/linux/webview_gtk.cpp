@@ -220,10 +220,11 @@ class GtkWebview final : public Webview {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);
-        // Facilities the game never uses: sound, video and their streams, the
+        // Facilities the game never uses: media elements and their streams, the
         // back-forward page cache of a single document that never navigates
-        // away, and the quirks kept for particular web sites.
-        webkit_settings_set_enable_webaudio(settings, FALSE);
+        // away, and the quirks kept for particular web sites. Web Audio stays:
+        // the game's sounds and music are synthesised with it.
+        webkit_settings_set_enable_webaudio(settings, TRUE);
         webkit_settings_set_enable_media(settings, FALSE);
         webkit_settings_set_enable_mediasource(settings, FALSE);
         webkit_settings_set_enable_media_stream(settings, FALSE);
