@@ -39,7 +39,9 @@ describe('session refused', () => {
 
     // Leaving the game area and coming back runs the session check again.
     await go(driver, '/terms');
-    await driver.wait(until.elementLocated(By.css('h1')), 15000);
+    // The terms page's own heading: its code arrives on demand, and until then the
+    // game page (with a heading of its own) stays.
+    await driver.wait(until.elementLocated(byText('h1', 'Terms of Service')), 15000);
     const callsBefore = serverCalls(server).length;
     await go(driver, '/game');
     await waitForHash(driver, '#/login');
