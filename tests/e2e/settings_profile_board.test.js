@@ -13,7 +13,7 @@ import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { apiPost, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { byText, click, go, openGameAs, playerMenu, waitForFrame, waitForHash } from './ui.js';
+import { byText, click, go, openGameAs, playerMenu, waitForFrame, waitForHash, closeChat } from './ui.js';
 
 /** The switch of a settings row, found by the title that names it. */
 const switchOf = (title) =>
@@ -71,6 +71,7 @@ describe('settings, profile and leaderboard pages', () => {
     let client = await journey.launch({ home });
     let { driver } = client;
     await openGameAs(driver, player);
+    await closeChat(driver);
 
     // The player menu leads to the page.
     await driver.findElement(playerMenu).click();

@@ -129,3 +129,9 @@ export const serverCalls = (server) =>
     .split('\n')
     .map((line) => line.match(/((?:GET|POST|PUT|DELETE) \/api\/\S+ -> \d+)/)?.[1])
     .filter((call) => call && !call.includes(' /api/updates/'));
+
+/** Closes the floating chat panel (when open), so it covers nothing a test clicks. */
+export async function closeChat(driver) {
+  const close = await driver.findElements(By.css('button[aria-label="Close chat"]'));
+  if (close.length > 0) await close[0].click();
+}
