@@ -138,7 +138,9 @@ export function freshHome(label = "client") {
       XDG_CACHE_HOME: path.join(home, ".cache"),
       XDG_STATE_HOME: path.join(home, ".local/state"),
     },
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }),
+    // The webview's helper processes may still be writing for a moment after the
+    // client has gone: retry for up to about ten seconds.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
   };
 }
 
@@ -345,7 +347,7 @@ export async function startServer({
     async stop() {
       await stopProcess(proc);
     },
-    remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }),
+    remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
   };
 }
 
