@@ -197,6 +197,8 @@ try {
       "base64",
     );
 
+  // A whole series of measurements runs inside one page script: give it time.
+  await driver.manage().setTimeouts({ script: 180000 });
   const run = async (body, ...args) => {
     const r = await inPage(driver, body, ...args);
     if (!r.ok) throw new Error(r.error);
