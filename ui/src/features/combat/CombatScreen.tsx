@@ -6,6 +6,7 @@ import { CombatBanner } from './CombatBanner';
 import { DeployTab } from './DeployTab';
 import { useCombatArena } from './useCombatArena';
 import { WorldBossTab } from './WorldBossTab';
+import { TabBar } from '../../shared/TabBar';
 
 const TABS = [
   { id: 'army', label: 'Army' },
@@ -29,30 +30,7 @@ export function CombatScreen() {
           error={arena.error}
           success={arena.success}
         />
-        <div
-          role="tablist"
-          aria-label="Combat"
-          className="bg-secondary/50 flex gap-1 rounded-lg p-1"
-        >
-          {TABS.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              role="tab"
-              id={`combat-tab-${t.id}`}
-              aria-selected={tab === t.id}
-              aria-controls="combat-tab-panel"
-              onClick={() => setTab(t.id)}
-              className={`flex-1 rounded-md px-3 py-2 text-sm font-medium ${
-                tab === t.id
-                  ? 'bg-card text-foreground shadow'
-                  : 'text-muted-foreground hover:text-foreground'
-              }`}
-            >
-              {t.label}
-            </button>
-          ))}
-        </div>
+        <TabBar label="Combat" idPrefix="combat" tabs={TABS} active={tab} onSelect={setTab} />
         <div role="tabpanel" id="combat-tab-panel" aria-labelledby={`combat-tab-${tab}`}>
           {tab === 'army' && <ArmyTab arena={arena} />}
           {tab === 'deploy' && <DeployTab arena={arena} />}

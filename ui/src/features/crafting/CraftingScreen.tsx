@@ -4,6 +4,7 @@ import { MaterialsPanel } from './MaterialsPanel';
 import { QueuePanel } from './QueuePanel';
 import { RecipeCard } from './RecipeCard';
 import { useCrafting } from './useCrafting';
+import { TabBar } from '../../shared/TabBar';
 
 const TABS = [
   { id: 'weapon', label: 'Weapons' },
@@ -40,30 +41,7 @@ export function CraftingScreen() {
           </div>
         ) : null}
 
-        <div
-          role="tablist"
-          aria-label="Recipes"
-          className="bg-secondary/50 flex gap-1 rounded-lg p-1"
-        >
-          {TABS.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              role="tab"
-              id={`craft-tab-${t.id}`}
-              aria-selected={tab === t.id}
-              aria-controls="craft-tab-panel"
-              onClick={() => setTab(t.id)}
-              className={`flex-1 rounded-md px-3 py-2 text-sm font-medium ${
-                tab === t.id
-                  ? 'bg-card text-foreground shadow'
-                  : 'text-muted-foreground hover:text-foreground'
-              }`}
-            >
-              {t.label}
-            </button>
-          ))}
-        </div>
+        <TabBar label="Recipes" idPrefix="craft" tabs={TABS} active={tab} onSelect={setTab} />
 
         <div role="tabpanel" id="craft-tab-panel" aria-labelledby={`craft-tab-${tab}`}>
           {crafting.loading ? (

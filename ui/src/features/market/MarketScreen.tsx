@@ -9,6 +9,7 @@ import { ListingCard } from './ListingCard';
 import { MarketFigures } from './MarketFigures';
 import { MARKET_FILTERS, canAfford, capitalise, visibleListings } from './marketModel';
 import './market.css';
+import { TabBar } from '../../shared/TabBar';
 
 const TABS = [
   { id: 'market', label: 'Market' },
@@ -74,30 +75,7 @@ export function MarketScreen() {
 
         <MarketFigures />
 
-        <div
-          role="tablist"
-          aria-label="Market"
-          className="bg-secondary/50 flex gap-1 rounded-lg p-1"
-        >
-          {TABS.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              role="tab"
-              id={`market-tab-${t.id}`}
-              aria-selected={tab === t.id}
-              aria-controls="market-tab-panel"
-              onClick={() => setTab(t.id)}
-              className={`flex-1 rounded-md px-3 py-2 text-sm font-medium ${
-                tab === t.id
-                  ? 'bg-card text-foreground shadow'
-                  : 'text-muted-foreground hover:text-foreground'
-              }`}
-            >
-              {t.label}
-            </button>
-          ))}
-        </div>
+        <TabBar label="Market" idPrefix="market" tabs={TABS} active={tab} onSelect={setTab} />
 
         <div
           role="tabpanel"
