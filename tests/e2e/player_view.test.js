@@ -34,7 +34,19 @@ async function settle(driver) {
       0,
     { timeoutMs: 15000, what: 'the page to finish loading' },
   );
-  await sleep(1500);
+  // Fade-ins are staggered (a long list takes a couple of seconds to appear
+  // whole); wait for every animation that ends, then a beat for late renders.
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const ending = document
+      .getAnimations()
+      .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity));
+    Promise.race([
+      Promise.allSettled(ending.map((a) => a.finished)),
+      new Promise((resolve) => setTimeout(resolve, 10000)),
+    ]).then(() => done());
+  `);
+  await sleep(500);
 }
 
 /**
