@@ -98,19 +98,23 @@ row "chat: 1 message to 200 sockets, last receipt" "$fanout ms" "one 60 Hz frame
 row "chat: 50 senders, messages/s sustained" "$chat_rate" "-" "-" "-"
 
 if [ -s "$out/map" ]; then
-  # Aims: a walk step and a 300-enemy tick under 4 ms, a whole-window pan within one 60 Hz frame.
+  # What each change costs the frame that shows it. Aims: a walk step and a
+  # 300-enemy tick under 4 ms, a whole new window within one 60 Hz frame.
+  plain=$(awk '$1 == "plain" {print $2}' "$out/map")
   for kind in walk tick pan; do
     value=$(awk -v k="$kind" '$1 == k {print $2}' "$out/map")
     ref=$(awk -v k="ref_$kind" '$1 == k {print $2}' "$out/map")
     [ -n "$value" ] || continue
     case $kind in
-      walk) label="world map walk step, shown (zoom 0.5)"; aim=4 ;;
-      tick) label="world map enemy tick, shown (300)"; aim=4 ;;
-      pan) label="world map whole-window pan, shown"; aim=16.7 ;;
+      walk) label="world map walk step, frame (zoom 0.5)"; aim=4 ;;
+      tick) label="world map enemy tick, frame (300)"; aim=4 ;;
+      pan) label="world map whole new window, frame"; aim=16.7 ;;
     esac
     row "$label" "$value ms" "aim" "$aim ms" "$(ratio "$value" "$aim")"
     [ -n "$ref" ] && row "$label" "$value ms" "DOM tiles" "$ref ms" "$(ratio "$value" "$ref")"
   done
+  [ -n "$plain" ] && row "plain repaint of the map's area, frame" "$plain ms" "empty frame" \
+    "$(awk '$1 == "empty" {print $2}' "$out/map") ms" "-"
 fi
 
 printf '\nKelvaro benchmarks, %s, %s, %s cores\n' "$(date -u +%Y-%m-%d)" "$(uname -m)" "$(nproc)"

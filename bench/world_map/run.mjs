@@ -2,12 +2,13 @@
 //
 // Starts kelvaro-server (300 enemies) and the kelvaro client under Xvfb,
 // signs a new player in, opens "/map" at zoom 0.5 (a window of up to 40 × 40
-// tiles) and measures, in the page, the time from a change to the frame that
-// shows it: the change, then two animation-frame callbacks, so the work of the
-// frame that paints it is included.
+// tiles) and measures, in the page, what each change costs the frame that
+// shows it (see INSTALL below):
 //   - walk step: a "d"/"a" key press, the player moves one tile;
 //   - enemy tick: the 3 s timer's callback, with 300 enemies;
-//   - whole-window pan: a wheel pan of 40 columns, a whole new window.
+//   - whole-window move: "Centre" pressed after a wheel pan of 40 columns
+//     away, so every tile of the window is new;
+//   - the floor: an empty frame, and a plain box of the map's size repainted.
 // The same three changes are then timed on the reference, the map drawn as one
 // element per tile as before the canvas (dom_reference.js), put into the same
 // page with the same window. Prints medians and 90th percentiles in
@@ -92,18 +93,32 @@ const stats = (samples) => {
 const fmt = (name, st) =>
   `${name.padEnd(42)} n=${String(st.n).padStart(3)}  median ${st.median.toFixed(2)} ms  p90 ${st.p90.toFixed(2)} ms  max ${st.max.toFixed(2)} ms`;
 
-// In the page: `measure(change)` runs the change and resolves at the second
-// animation-frame callback after it (the first frame after the change shows
-// it; the second callback runs once that frame has been painted). The enemy
-// tick's 3000 ms timer is wrapped so that each of its callbacks is measured.
+// In the page: `measure(change)` runs the change at the start of an animation
+// frame and ends when a task posted right after it runs, which is after that
+// frame's rendering update (style, layout and painting of what changed). The
+// change runs as the handler of a discrete input event, so whatever it starts
+// (a key press, a click, the enemies' timer) is rendered and drawn before the
+// frame goes on, as a key press always is. `work` is the change's script time
+// alone. Timing from an arbitrary moment to the second frame callback after
+// it would add the wait for the next frame (up to a whole frame) to every
+// figure; the empty frame is measured too, as the floor.
 const INSTALL = `
-  const measure = (change) => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  const after = [];
+  channel.port1.onmessage = () => after.shift()?.();
+  const host = document.createElement('span');
+  const asInput = (change) => {
+    host.onclick = () => change();
+    host.dispatchEvent(new MouseEvent('click'));
+  };
+  const measure = (change) => new Promise((resolve) => requestAnimationFrame(() => {
     const t0 = performance.now();
-    change();
     let work = 0;
+    asInput(change);
     queueMicrotask(() => { work = performance.now() - t0; });
-    requestAnimationFrame(() => requestAnimationFrame(() => resolve({ work, shown: performance.now() - t0 })));
-  });
+    after.push(() => resolve({ work, shown: performance.now() - t0 }));
+    channel.port2.postMessage(0);
+  }));
   window.__bench = { ticks: [], measure };
   const original = window.setInterval;
   const timed = (list, fn) => () => { measure(fn).then((m) => list.push(m)); };
@@ -197,6 +212,11 @@ try {
       "base64",
     );
 
+  // Frames in the first seconds after the map opens or zooms are two to three
+  // times slower while the engine settles (nothing of the page animates then);
+  // the figures are of the settled page, as a player walks most of the time.
+  await sleep(10000);
+
   // A whole series of measurements runs inside one page script: give it time.
   await driver.manage().setTimeouts({ script: 180000 });
   const run = async (body, ...args) => {
@@ -224,23 +244,89 @@ try {
     STEPS,
   );
 
-  // A wheel pan of 40 columns brings a whole new window.
+  // A whole new window: pan 40 columns away with the wheel (not timed), then
+  // time the press of "Centre", which brings the hero's window back.
   const pans = [];
   for (let i = 0; i < 10; i++) {
+    await run(
+      `async (dx) => document.querySelector('[data-testid=map-area]')
+         .dispatchEvent(new WheelEvent('wheel', { deltaX: dx, bubbles: true, cancelable: true }))`,
+      i % 2 === 0 ? 2000 : -2000,
+    );
+    await sleep(300);
     pans.push(
       await run(
-        `async (dx) => {
+        `async () => {
           const area = document.querySelector('[data-testid=map-area]');
-          return window.__bench.measure(() =>
-            area.dispatchEvent(new WheelEvent('wheel', { deltaX: dx, bubbles: true, cancelable: true })));
+          const before = area.dataset.origin;
+          const m = await window.__bench.measure(() =>
+            document.querySelector('button:has(svg.lucide-crosshair)').click());
+          return { ...m, moved: area.dataset.origin !== before };
         }`,
-        i % 2 === 0 ? 2000 : -2000,
       ),
     );
     await sleep(150);
   }
+  if (pans.some((p) => !p.moved))
+    throw new Error("a press of Centre did not bring a new window");
+
+  // The floor: an empty frame, and the plainest repaint of the map's whole
+  // area (a box of its size changing colour), measured the same way.
+  const floor = await run(`async () => {
+    const area = document.querySelector('[data-testid=map-area]');
+    const box = area.getBoundingClientRect();
+    const plain = document.createElement('div');
+    plain.style.cssText = 'position:fixed;z-index:40;background:#123;left:' + box.left + 'px;top:' + box.top +
+      'px;width:' + box.width + 'px;height:' + box.height + 'px';
+    document.body.append(plain);
+    const pause = () => new Promise((r) => setTimeout(r, 120));
+    await pause();
+    const out = { empty: [], plain: [] };
+    for (let i = 0; i < 20; i++) {
+      out.empty.push(await window.__bench.measure(() => {}));
+      await pause();
+      out.plain.push(await window.__bench.measure(() => { plain.style.background = i % 2 ? '#123' : '#234'; }));
+      await pause();
+    }
+    plain.remove();
+    return out;
+  }`);
+
+  // Enemies keep away from the spawn point, so the hero's window shows none:
+  // pan the view (the hero stays) to the window that holds the most of them,
+  // so that the tick moves tokens on the canvas.
+  const mobs = await (
+    await fetch(`${server.origin}/api/mobs`, {
+      headers: { Authorization: `Bearer ${player.token}` },
+    })
+  ).json();
+  const [cols, rows] = info.window.split(",").map(Number);
+  let best = { count: -1, x: 0, y: 0 };
+  for (let y = 0; y + rows <= 500; y += 2)
+    for (let x = 0; x + cols <= 500; x += 2) {
+      let count = 0;
+      for (const m of mobs)
+        if (
+          m.position_x >= x &&
+          m.position_x < x + cols &&
+          m.position_y >= y &&
+          m.position_y < y + rows
+        )
+          count++;
+      if (count > best.count) best = { count, x, y };
+    }
   await run(
-    `async () => document.querySelector('button:has(svg.lucide-crosshair)')?.click()`,
+    `async (x, y) => {
+      const area = document.querySelector('[data-testid=map-area]');
+      const [ox, oy] = area.dataset.origin.split(',').map(Number);
+      area.dispatchEvent(new WheelEvent('wheel', { deltaX: (x - ox) * 50, deltaY: (y - oy) * 50, bubbles: true, cancelable: true }));
+    }`,
+    best.x,
+    best.y,
+  );
+  await sleep(3000);
+  console.log(
+    `enemy ticks: window at ${await driver.executeScript("return document.querySelector('[data-testid=map-area]').dataset.origin")}, ${best.count} enemies in it`,
   );
 
   // Enemy ticks: leave the player alone and collect the measured callbacks.
@@ -255,6 +341,12 @@ try {
     },
   );
   const ticks = await driver.executeScript("return window.__bench.ticks");
+  if (SHOTS)
+    writeFileSync(
+      `${SHOTS}/map-after-changes-1400x900.png`,
+      await driver.takeScreenshot(),
+      "base64",
+    );
 
   // The reference: the same window drawn as one element per tile, put over
   // the map, with the same three changes.
@@ -329,6 +421,8 @@ try {
   report("walk step", steps);
   report("enemy tick", ticks);
   report("whole-window pan", pans);
+  report("empty frame", floor.empty);
+  report("plain repaint of the map's area", floor.plain);
   report("reference walk step", reference.walks);
   report("reference enemy tick", reference.ticks);
   report("reference whole-window pan", reference.pans);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # World-map frame cost in the real client (see README.md). Prints the medians
-# from a walk step, an enemy tick and a whole-window pan to the frame that
-# shows it, for the canvas and for the reference drawn as one element per
-# tile, one "name milliseconds" a line.
+# of what a walk step, an enemy tick and a whole new window cost the frame
+# that shows them, for the canvas and for the reference drawn as one element
+# per tile, and the floor (an empty frame, a plain repaint of the map's area),
+# one "name milliseconds" a line.
 #   bench/world_map/run.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -15,3 +16,5 @@ for kind in walk tick pan; do
   echo "$kind $(median "$what: shown")"
   echo "ref_$kind $(median "reference $what: shown")"
 done
+echo "empty $(median "empty frame: shown")"
+echo "plain $(median "plain repaint of the map's area: shown")"

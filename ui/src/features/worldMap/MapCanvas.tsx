@@ -6,6 +6,7 @@ import {
   useLayoutEffect,
   useReducer,
   useRef,
+  useState,
   type MouseEvent,
   type PointerEvent,
   type Ref,
@@ -84,6 +85,28 @@ function useFrameSpace(
   }, [slot, onSpace]);
 }
 
+/** How long the hero stands still before the described position follows. */
+export const DESCRIPTION_SETTLE_MS = 400;
+
+/**
+ * The map's description as assistive technology is told it: a change of the
+ * selection at once, the hero's position once the hero has stood still for a
+ * moment. A walk is then announced once, where it ends, not tile by tile; and
+ * each update of the live region costs the engine a long frame, which at one
+ * per step made walking stutter.
+ */
+function useSettledDescription(text: string, player: Point): string {
+  const heroAt = `${player.x},${player.y}`;
+  const [settled, setSettled] = useState({ text, heroAt });
+  useEffect(() => {
+    if (heroAt === settled.heroAt) return;
+    const timer = setTimeout(() => setSettled({ text, heroAt }), DESCRIPTION_SETTLE_MS);
+    return () => clearTimeout(timer);
+  }, [text, heroAt, settled.heroAt]);
+  // Where the hero stands as last told, every other change is told at once.
+  return heroAt === settled.heroAt ? text : settled.text;
+}
+
 /**
  * The map area: two canvases in a clipping frame, the terrain below and what
  * stands on it above. Pointer input is turned into tiles here; the frame's
@@ -123,6 +146,7 @@ export const MapCanvas = memo(function MapCanvas({
   const descriptionId = useId();
 
   useFrameSpace(slot, onSpace);
+  const spoken = useSettledDescription(description, player);
 
   const dpr = pixelRatio();
 
@@ -280,7 +304,7 @@ export const MapCanvas = memo(function MapCanvas({
         />
       </div>
       <p id={descriptionId} data-testid="map-description" aria-live="polite" className="sr-only">
-        {description}
+        {spoken}
       </p>
     </div>
   );

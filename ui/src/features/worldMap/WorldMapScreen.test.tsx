@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
+import { DESCRIPTION_SETTLE_MS } from './MapCanvas';
 import { openArea } from './testWorld';
 import { WorldMapScreen } from './WorldMapScreen';
 
@@ -105,6 +106,18 @@ describe('world map screen', () => {
     // ...and at 3 s it strikes.
     await act(async () => vi.advanceTimersByTime(1000));
     expect(hp()).toContain('70/100');
+  });
+
+  it('tells assistive technology where a walk ends, once the hero has stood still for a moment', async () => {
+    await open();
+    const at = (x: number, y: number) => `Your hero is at (${x}, ${y}). No tile selected.`;
+    fireEvent.keyDown(window, { key: 'w' });
+    await act(async () => vi.advanceTimersByTime(DESCRIPTION_SETTLE_MS - 100));
+    fireEvent.keyDown(window, { key: 'w' });
+    await act(async () => vi.advanceTimersByTime(DESCRIPTION_SETTLE_MS - 1));
+    expect(description()).toBe(at(home.x, home.y));
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(description()).toBe(at(home.x, home.y - 2));
   });
 
   it('selects an enemy, attacks it and counts the counter-attack', async () => {

@@ -5,6 +5,31 @@ import type { MapMob, Point } from './types';
 const SIZE = 200;
 let terrainLayer: HTMLCanvasElement | null = null;
 
+/** The terrain dots, drawn once and copied from then on. */
+function terrainDots(cell: number): HTMLCanvasElement | null {
+  if (terrainLayer) return terrainLayer;
+  const layer = document.createElement('canvas');
+  layer.width = SIZE;
+  layer.height = SIZE;
+  const ctx = layer.getContext('2d');
+  if (!ctx) return null;
+  const colors = terrainDotColors();
+  for (let i = 0; i < colors.length; i++) {
+    ctx.fillStyle = colors[i] ?? '#000';
+    ctx.beginPath();
+    ctx.arc(
+      (i % DOTS) * cell + cell / 2,
+      Math.floor(i / DOTS) * cell + cell / 2,
+      cell * 0.45,
+      0,
+      Math.PI * 2,
+    );
+    ctx.fill();
+  }
+  terrainLayer = layer;
+  return layer;
+}
+
 /** The mini map card: drawn on a canvas from the current state; it ignores the pointer. */
 export const WorldMiniMap = memo(function WorldMiniMap({
   player,
@@ -24,10 +49,56 @@ export const WorldMiniMap = memo(function WorldMiniMap({
     latest.current = marks;
   });
 
+  // What the canvas shows now, so that a change redraws only the dots it touches.
+  const drawn = useRef<ReadonlyMap<number, 'player' | 'enemy'> | null>(null);
+
   useEffect(() => {
     const ctx = canvas.current?.getContext('2d');
     if (!ctx) return;
     const cell = SIZE / DOTS;
+    const background = terrainDots(cell);
+    if (!background) return;
+    const marks = new Map(latest.current);
+    const before = drawn.current;
+    drawn.current = marks;
+
+    // The player's dot is larger than its cell, so a changed dot's whole
+    // neighbourhood is cleared and drawn again.
+    let areas: { x: number; y: number; w: number; h: number }[] | null = null;
+    if (before) {
+      areas = [];
+      for (const i of new Set([...before.keys(), ...marks.keys()])) {
+        if (before.get(i) === marks.get(i)) continue;
+        areas.push({
+          x: ((i % DOTS) - 1) * cell,
+          y: (Math.floor(i / DOTS) - 1) * cell,
+          w: 3 * cell,
+          h: 3 * cell,
+        });
+      }
+      if (areas.length === 0) return;
+    }
+    const near = (i: number) =>
+      areas === null ||
+      areas.some((a) => {
+        const cx = (i % DOTS) * cell + cell / 2;
+        const cy = Math.floor(i / DOTS) * cell + cell / 2;
+        return cx > a.x - cell && cx < a.x + a.w + cell && cy > a.y - cell && cy < a.y + a.h + cell;
+      });
+
+    ctx.save();
+    if (areas) {
+      ctx.beginPath();
+      for (const a of areas) ctx.rect(a.x, a.y, a.w, a.h);
+      ctx.clip();
+      for (const a of areas) {
+        ctx.clearRect(a.x, a.y, a.w, a.h);
+        ctx.drawImage(background, a.x, a.y, a.w, a.h, a.x, a.y, a.w, a.h);
+      }
+    } else {
+      ctx.clearRect(0, 0, SIZE, SIZE);
+      ctx.drawImage(background, 0, 0);
+    }
     const dot = (i: number, color: string, radius: number) => {
       ctx.fillStyle = color;
       ctx.beginPath();
@@ -40,36 +111,14 @@ export const WorldMiniMap = memo(function WorldMiniMap({
       );
       ctx.fill();
     };
-    // The terrain dots are drawn once and copied; only the marked dots are drawn each time.
-    if (!terrainLayer) {
-      terrainLayer = document.createElement('canvas');
-      terrainLayer.width = SIZE;
-      terrainLayer.height = SIZE;
-      const layer = terrainLayer.getContext('2d');
-      if (!layer) return;
-      const colors = terrainDotColors();
-      for (let i = 0; i < colors.length; i++) {
-        layer.fillStyle = colors[i] ?? '#000';
-        layer.beginPath();
-        layer.arc(
-          (i % DOTS) * cell + cell / 2,
-          Math.floor(i / DOTS) * cell + cell / 2,
-          cell * 0.45,
-          0,
-          Math.PI * 2,
-        );
-        layer.fill();
-      }
-    }
-    ctx.clearRect(0, 0, SIZE, SIZE);
-    ctx.drawImage(terrainLayer, 0, 0);
     let own: number | null = null;
-    for (const [i, mark] of latest.current) {
+    for (const [i, mark] of marks) {
       if (mark === 'player') own = i;
-      else dot(i, '#ef4444', cell * 0.5);
+      else if (near(i)) dot(i, '#ef4444', cell * 0.5);
     }
     // The player's dot last, larger, so it stays visible over its neighbours.
-    if (own !== null) dot(own, '#3b82f6', cell * 0.9);
+    if (own !== null && near(own)) dot(own, '#3b82f6', cell * 0.9);
+    ctx.restore();
   }, [signature]);
 
   return (

@@ -1,7 +1,13 @@
 // The top canvas of the map: what stands on the terrain. The pointer's
 // border, the enemy tokens, the neighbour highlight, the selected tile's ring,
-// the hero with its ring, the hero's name and damage numbers. A window holds
-// a few dozen of these at most, so the layer is cleared and drawn whole.
+// the hero with its ring, the hero's name and damage numbers.
+//
+// Every call lists what it would draw, each piece with the box it covers and a
+// signature of how it looks, and compares the list with the one drawn before.
+// Only the boxes of pieces that appeared, went or changed are cleared and
+// drawn again (everything that reaches into them, in the usual order), so a
+// step or an enemy tick repaints a few tiles' worth of pixels instead of the
+// whole window: the engine's cost of a frame grows with the area repainted.
 
 import { terrainAt } from '../../shared/terrain';
 import { TILE_SIZE } from './constants';
@@ -10,6 +16,7 @@ import { onMap, tileKey, type Extent } from './rules';
 import { ARROW_URL, CANVAS_OPTIONS, mobGlyphUrl, picture, raster } from './sprites';
 import type { MapMob, Point } from './types';
 import { pitchAt, tileSpan } from './viewport';
+import { changedBoxes, intersects, type Box, type Piece } from './dirtyRegion';
 
 /** A damage figure shown over a tile for a moment. */
 export interface DamageMark {
@@ -47,13 +54,6 @@ const NEIGHBOURS: readonly Point[] = [
   { x: 1, y: 0 },
 ];
 
-interface Box {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
-
 /** Where a token sits inside its tile: 92 % of it, centred. */
 export const TOKEN_SHARE = 0.92;
 
@@ -63,33 +63,83 @@ export class OverlayLayer {
     private readonly onPicture: () => void,
   ) {}
 
+  /** What was drawn last, and for which window; null when the next draw must be whole. */
+  private drawn: { layout: string; pieces: Piece[] } | null = null;
+
+  /** Drawn whole next time: a picture arrived that earlier draws went without. */
+  private readonly pictureArrived = () => {
+    this.drawn = null;
+    this.onPicture();
+  };
+
   draw(scene: OverlayScene): void {
     const ctx = this.canvas.getContext('2d', CANVAS_OPTIONS);
     if (!ctx) return;
     const pitch = pitchAt(scene.zoom) * scene.dpr;
     const width = Math.round(scene.extent.cols * pitch);
     const height = Math.round(scene.extent.rows * pitch);
+    const layout = `${width}x${height}|${scene.zoom}|${scene.dpr}|${scene.origin.x},${scene.origin.y}`;
+    const pieces = this.pieces(ctx, scene);
+
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;
       this.canvas.height = height;
-    } else {
-      ctx.clearRect(0, 0, width, height);
+      this.drawn = null;
     }
+    const previous = this.drawn?.layout === layout ? this.drawn.pieces : null;
+    const dirty = previous ? changedBoxes(previous, pieces, { w: width, h: height }) : null;
+    this.drawn = { layout, pieces };
+
+    if (dirty === null) {
+      ctx.clearRect(0, 0, width, height);
+      for (const piece of pieces) piece.draw(ctx);
+      return;
+    }
+    if (dirty.length === 0) return;
+    ctx.save();
+    ctx.beginPath();
+    for (const b of dirty) ctx.rect(b.x, b.y, b.w, b.h);
+    ctx.clip();
+    for (const b of dirty) ctx.clearRect(b.x, b.y, b.w, b.h);
+    for (const piece of pieces) {
+      if (dirty.some((b) => intersects(b, piece.box))) piece.draw(ctx);
+    }
+    ctx.restore();
+  }
+
+  /** Everything the scene shows, bottom to top, each with the box it may paint. */
+  pieces(ctx: CanvasRenderingContext2D, scene: OverlayScene): Piece[] {
+    const out: Piece[] = [];
     const unit = scene.zoom * scene.dpr; // device pixels per CSS pixel at 100 %
     const { player, hover } = scene;
 
     if (hover && this.shown(scene, hover)) {
       const b = this.box(scene, hover);
-      const line = Math.max(1, Math.round(scene.dpr));
-      ctx.strokeStyle = 'rgba(255, 255, 255, 0.6)';
-      ctx.lineWidth = line;
-      ctx.strokeRect(b.x + line / 2, b.y + line / 2, b.w - line, b.h - line);
+      out.push({
+        key: 'hover',
+        look: '',
+        box: b,
+        draw: (c) => {
+          const line = Math.max(1, Math.round(scene.dpr));
+          c.strokeStyle = 'rgba(255, 255, 255, 0.6)';
+          c.lineWidth = line;
+          c.strokeRect(b.x + line / 2, b.y + line / 2, b.w - line, b.h - line);
+        },
+      });
     }
 
     for (const mob of scene.mobsByTile.values()) {
       if (mob.x === player.x && mob.y === player.y) continue;
       if (!this.shown(scene, mob)) continue;
-      this.drawToken(ctx, scene, mob, unit);
+      const tile = this.box(scene, mob);
+      const selected = mob.id === scene.selectedMobId;
+      out.push({
+        key: `mob ${mob.id}`,
+        look: `${mob.type}|${mob.behavior}|${mob.level}|${selected}`,
+        // The level disc reaches past the top right corner; the rings go round the token.
+        box: grow(tile, Math.ceil(tile.w * 0.25 + 4 * unit) + 1),
+        draw: (c) => this.drawToken(c, scene, mob, tile, unit),
+      });
     }
 
     for (const d of NEIGHBOURS) {
@@ -98,24 +148,63 @@ export class OverlayLayer {
       if (scene.mobsByTile.has(tileKey(n.x, n.y)) || terrainAt(n.x, n.y) === 'water') continue;
       const b = this.box(scene, n);
       const hovered = hover !== null && hover.x === n.x && hover.y === n.y;
-      ctx.fillStyle = hovered ? 'rgba(255, 255, 255, 0.25)' : 'rgba(255, 255, 255, 0.1)';
-      ctx.fillRect(b.x, b.y, b.w, b.h);
+      out.push({
+        key: `near ${n.x},${n.y}`,
+        look: String(hovered),
+        box: b,
+        draw: (c) => {
+          c.fillStyle = hovered ? 'rgba(255, 255, 255, 0.25)' : 'rgba(255, 255, 255, 0.1)';
+          c.fillRect(b.x, b.y, b.w, b.h);
+        },
+      });
     }
 
     if (scene.selectedTile && this.shown(scene, scene.selectedTile)) {
-      this.ring(ctx, this.box(scene, scene.selectedTile), ACCENT, 2 * scene.dpr);
+      const b = this.box(scene, scene.selectedTile);
+      const width = 2 * scene.dpr;
+      out.push({
+        key: 'selected',
+        look: '',
+        box: grow(b, Math.ceil(width) + 1),
+        draw: (c) => this.ring(c, b, ACCENT, width),
+      });
     }
 
     if (this.shown(scene, player)) {
       const b = this.box(scene, player);
-      this.drawHero(ctx, scene, b);
-      this.ring(ctx, b, HERO_BLUE, 2 * scene.dpr);
-      if (scene.playerName) this.label(ctx, scene, b, scene.playerName);
+      const width = 2 * scene.dpr;
+      out.push({
+        key: 'hero',
+        look: scene.heroUrl ?? '',
+        // The glow reaches a fifth of a tile past the tile's edge.
+        box: grow(b, Math.ceil(b.w * 0.21 + width) + 1),
+        draw: (c) => {
+          this.drawHero(c, scene, b);
+          this.ring(c, b, HERO_BLUE, width);
+        },
+      });
+      if (scene.playerName) {
+        const name = scene.playerName;
+        const label = this.labelBox(ctx, scene, b, name);
+        out.push({
+          key: 'name',
+          look: name,
+          box: label,
+          draw: (c) => this.label(c, scene, b, name),
+        });
+      }
     }
 
     for (const mark of scene.damage) {
-      if (this.shown(scene, mark)) this.drawDamage(ctx, scene, mark, unit);
+      if (!this.shown(scene, mark)) continue;
+      out.push({
+        key: `damage ${mark.id}`,
+        look: `${mark.x},${mark.y}|${mark.amount}|${mark.taken}`,
+        box: this.damageBox(ctx, scene, mark, unit),
+        draw: (c) => this.drawDamage(c, scene, mark, unit),
+      });
     }
+    return out;
   }
 
   private shown(scene: OverlayScene, p: Point): boolean {
@@ -141,8 +230,13 @@ export class OverlayLayer {
     ctx.strokeRect(b.x - width / 2, b.y - width / 2, b.w + width, b.h + width);
   }
 
-  private drawToken(ctx: CanvasRenderingContext2D, scene: OverlayScene, mob: MapMob, unit: number) {
-    const tile = this.box(scene, mob);
+  private drawToken(
+    ctx: CanvasRenderingContext2D,
+    scene: OverlayScene,
+    mob: MapMob,
+    tile: Box,
+    unit: number,
+  ) {
     const side = tile.w * TOKEN_SHARE;
     const t = {
       x: tile.x + (tile.w - side) / 2,
@@ -189,7 +283,7 @@ export class OverlayLayer {
     }
 
     const glyph = mobGlyph(mob.type);
-    const image = picture(mobGlyphUrl(glyph.shape, glyph.hex), this.onPicture);
+    const image = picture(mobGlyphUrl(glyph.shape, glyph.hex), this.pictureArrived);
     const size = Math.round(side * 0.75);
     const sprite = image && raster(image, `${glyph.shape}${glyph.hex}`, size);
     if (sprite) {
@@ -214,7 +308,7 @@ export class OverlayLayer {
   private drawHero(ctx: CanvasRenderingContext2D, scene: OverlayScene, b: Box): void {
     const cx = b.x + b.w / 2;
     const cy = b.y + b.h / 2;
-    const image = scene.heroUrl ? picture(scene.heroUrl, this.onPicture) : null;
+    const image = scene.heroUrl ? picture(scene.heroUrl, this.pictureArrived) : null;
     if (image) {
       // The blue glow round the picture.
       const outer = b.w * 0.7;
@@ -243,26 +337,72 @@ export class OverlayLayer {
     ctx.strokeStyle = '#ffffff';
     ctx.lineWidth = 2 * scene.dpr;
     ctx.stroke();
-    const arrow = picture(ARROW_URL, this.onPicture);
+    const arrow = picture(ARROW_URL, this.pictureArrived);
     const size = Math.round(radius * 2 * 0.6);
     const sprite = arrow && raster(arrow, 'arrow', size);
     if (sprite) ctx.drawImage(sprite, Math.round(cx - size / 2), Math.round(cy - size / 2));
   }
 
-  /** The hero's name above its tile (below it in the window's top row). */
-  private label(ctx: CanvasRenderingContext2D, scene: OverlayScene, b: Box, text: string): void {
+  /** Where the hero's name goes: above its tile, below it in the window's top row. */
+  private labelPlace(scene: OverlayScene, b: Box) {
     const size = Math.round(Math.max(10, Math.min(13, 11 * scene.zoom)) * scene.dpr);
-    ctx.font = `600 ${size}px Inter Variable, sans-serif`;
-    ctx.textAlign = 'center';
     const above = scene.player.y > scene.origin.y;
-    ctx.textBaseline = above ? 'bottom' : 'top';
-    const x = b.x + b.w / 2;
-    const y = above ? b.y - 3 * scene.dpr : b.y + b.h + 3 * scene.dpr;
+    return {
+      font: `600 ${size}px Inter Variable, sans-serif`,
+      size,
+      above,
+      x: b.x + b.w / 2,
+      y: above ? b.y - 3 * scene.dpr : b.y + b.h + 3 * scene.dpr,
+    };
+  }
+
+  private labelBox(ctx: CanvasRenderingContext2D, scene: OverlayScene, b: Box, text: string): Box {
+    const place = this.labelPlace(scene, b);
+    ctx.font = place.font;
+    return textBox(
+      ctx,
+      text,
+      place.x,
+      place.above ? place.y - place.size : place.y,
+      place.size,
+      scene.dpr,
+    );
+  }
+
+  private label(ctx: CanvasRenderingContext2D, scene: OverlayScene, b: Box, text: string): void {
+    const place = this.labelPlace(scene, b);
+    ctx.font = place.font;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = place.above ? 'bottom' : 'top';
     ctx.lineWidth = 3 * scene.dpr;
     ctx.strokeStyle = 'rgba(2, 6, 23, 0.85)';
-    ctx.strokeText(text, x, y);
+    ctx.strokeText(text, place.x, place.y);
     ctx.fillStyle = '#ffffff';
-    ctx.fillText(text, x, y);
+    ctx.fillText(text, place.x, place.y);
+  }
+
+  /** Where a damage figure goes: centred a little above the middle of its tile. */
+  private damagePlace(scene: OverlayScene, mark: DamageMark, unit: number) {
+    const b = this.box(scene, mark);
+    const size = Math.round(Math.max(11, 14 * scene.zoom) * scene.dpr);
+    return {
+      font: `800 ${size}px Inter Variable, sans-serif`,
+      size,
+      x: b.x + b.w / 2,
+      y: b.y + b.h * 0.3 - 4 * unit,
+      text: `-${mark.amount}`,
+    };
+  }
+
+  private damageBox(
+    ctx: CanvasRenderingContext2D,
+    scene: OverlayScene,
+    mark: DamageMark,
+    unit: number,
+  ): Box {
+    const place = this.damagePlace(scene, mark, unit);
+    ctx.font = place.font;
+    return textBox(ctx, place.text, place.x, place.y - place.size / 2, place.size, scene.dpr);
   }
 
   private drawDamage(
@@ -271,18 +411,41 @@ export class OverlayLayer {
     mark: DamageMark,
     unit: number,
   ) {
-    const b = this.box(scene, mark);
-    const size = Math.round(Math.max(11, 14 * scene.zoom) * scene.dpr);
-    ctx.font = `800 ${size}px Inter Variable, sans-serif`;
+    const place = this.damagePlace(scene, mark, unit);
+    ctx.font = place.font;
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
-    const x = b.x + b.w / 2;
-    const y = b.y + b.h * 0.3 - 4 * unit;
-    const text = `-${mark.amount}`;
     ctx.lineWidth = 3 * scene.dpr;
     ctx.strokeStyle = 'rgba(2, 6, 23, 0.9)';
-    ctx.strokeText(text, x, y);
+    ctx.strokeText(place.text, place.x, place.y);
     ctx.fillStyle = mark.taken ? '#f87171' : '#fbbf24';
-    ctx.fillText(text, x, y);
+    ctx.fillText(place.text, place.x, place.y);
   }
+}
+
+/** A box grown by `by` device pixels on every side. */
+function grow(b: Box, by: number): Box {
+  return { x: b.x - by, y: b.y - by, w: b.w + 2 * by, h: b.h + 2 * by };
+}
+
+/**
+ * The box of an outlined line of text centred on `x` whose em box starts at
+ * `top`, with room for the outline and the font's overhang.
+ */
+function textBox(
+  ctx: CanvasRenderingContext2D,
+  text: string,
+  x: number,
+  top: number,
+  size: number,
+  dpr: number,
+): Box {
+  const width = ctx.measureText(text).width;
+  const pad = Math.ceil(2 * dpr + size * 0.25);
+  return {
+    x: Math.floor(x - width / 2) - pad,
+    y: Math.floor(top) - pad,
+    w: Math.ceil(width) + 2 * pad,
+    h: Math.ceil(size) + 2 * pad,
+  };
 }

@@ -5,7 +5,7 @@
 // changed. Only a new zoom, window size, pixel ratio or graphics setting
 // redraws the whole window.
 
-import { TERRAIN_COLORS, terrainAt } from '../../shared/terrain';
+import { TERRAIN_COLORS, terrainAt, type TerrainKind } from '../../shared/terrain';
 import { TILE_SIZE } from './constants';
 import { tileKey, type Extent } from './rules';
 import {
@@ -45,6 +45,7 @@ export class TerrainLayer {
   private glyphsMissing = false;
   private settledAtDraw = 0;
   private readonly fogTiles = new Map<string, HTMLCanvasElement>();
+  private readonly sprites = new Map<string, HTMLCanvasElement>();
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -176,14 +177,50 @@ export class TerrainLayer {
     const w = sx.end - sx.start;
     const h = sy.end - sy.start;
     const kind = terrainAt(x, y);
+    const fogged = this.fogged(scene, x, y);
+    this.fog[r * scene.extent.cols + c] = fogged ? 1 : 0;
     this.tilesDrawn++;
 
+    // Tiles of one kind, fog and size look alike: each is painted once into a
+    // sprite and copied from then on (one copy instead of four calls a tile).
+    // Sprites are opaque, so a copy covers whatever the tile showed before.
+    const id = `${kind}|${fogged}|${w}x${h}|${zoom}|${dpr}|${scene.lowGraphics}`;
+    let sprite = this.sprites.get(id);
+    if (!sprite) {
+      const made = document.createElement('canvas');
+      made.width = w;
+      made.height = h;
+      const spriteCtx = made.getContext('2d', CANVAS_OPTIONS);
+      if (!spriteCtx) return;
+      const complete = this.paintTile(spriteCtx, scene, kind, fogged, w, h);
+      // A tile still waiting for its glyph's picture is painted without it, and not kept.
+      if (!complete) {
+        ctx.drawImage(made, sx.start, sy.start);
+        return;
+      }
+      sprite = made;
+      this.sprites.set(id, sprite);
+    }
+    ctx.drawImage(sprite, sx.start, sy.start);
+  }
+
+  /** Paints one tile at the corner of `ctx`; false when its glyph's picture is not decoded yet. */
+  private paintTile(
+    ctx: CanvasRenderingContext2D,
+    scene: TerrainScene,
+    kind: TerrainKind,
+    fogged: boolean,
+    w: number,
+    h: number,
+  ): boolean {
+    const { zoom, dpr } = scene;
+    let complete = true;
     ctx.fillStyle = TERRAIN_COLORS[kind];
-    ctx.fillRect(sx.start, sy.start, w, h);
+    ctx.fillRect(0, 0, w, h);
     const line = Math.max(1, Math.round(dpr));
     ctx.strokeStyle = BORDER;
     ctx.lineWidth = line;
-    ctx.strokeRect(sx.start + line / 2, sy.start + line / 2, w - line, h - line);
+    ctx.strokeRect(line / 2, line / 2, w - line, h - line);
 
     const url = terrainGlyphUrl(kind);
     if (url) {
@@ -191,29 +228,23 @@ export class TerrainLayer {
       if (image) {
         const size = Math.round(TILE_SIZE * zoom * dpr * 0.7);
         const glyph = raster(image, kind, size);
-        if (glyph) {
-          ctx.drawImage(
-            glyph,
-            sx.start + Math.round((w - size) / 2),
-            sy.start + Math.round((h - size) / 2),
-          );
-        }
-      } else if (decoding(url)) {
+        if (glyph) ctx.drawImage(glyph, Math.round((w - size) / 2), Math.round((h - size) / 2));
+      } else {
+        complete = false;
         // Drawn again, with its glyph, once the picture is decoded.
-        this.glyphsMissing = true;
+        if (decoding(url)) this.glyphsMissing = true;
       }
     }
 
-    const fogged = this.fogged(scene, x, y);
-    this.fog[r * scene.extent.cols + c] = fogged ? 1 : 0;
     if (fogged) {
       if (scene.lowGraphics) {
         ctx.fillStyle = FOG_FLAT;
-        ctx.fillRect(sx.start, sy.start, w, h);
+        ctx.fillRect(0, 0, w, h);
       } else {
-        ctx.drawImage(this.fogTile(w, h), sx.start, sy.start);
+        ctx.drawImage(this.fogTile(w, h), 0, 0);
       }
     }
+    return complete;
   }
 
   /**
