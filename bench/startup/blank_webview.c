@@ -1,6 +1,8 @@
 /* The platform's floor: the smallest WebKitGTK program that opens a window of
  * the client's size and paints one page in the interface's background colour.
- * Start-up and memory of the client are measured against it. */
+ * Start-up and memory of the client are measured against it. Given an address,
+ * it shows that page instead (the built interface from a loopback server), so
+ * that what the interface costs can be told apart from what the host costs. */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -21,9 +23,13 @@ int main(int argc, char **argv) {
         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(quit), NULL);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view),
-                              "<html><body style='margin:0;background:#0f1729'></body></html>",
-                              "about:blank");
+    if (argc > 1) {
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    } else {
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view),
+                                  "<html><body style='margin:0;background:#0f1729'></body></html>",
+                                  "about:blank");
+    }
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

@@ -86,11 +86,14 @@ measure() {
 results=()
 results+=("$(measure kelvaro "$build/host/kelvaro" --server-origin http://127.0.0.1:9)")
 results+=("$(measure blank-webkitgtk "$build/bench/startup/blank_webview")")
+node "$here/static_server.mjs" "$root/ui/dist" > "$work/static.out" &
+static=$!
+for _ in $(seq 50); do grep -q port "$work/static.out" && break; sleep 0.1; done
+port=$(awk '/port/ {print $2}' "$work/static.out")
+# The same blank program showing the built interface: the interface's own cost
+# without the host's.
+results+=("$(measure blank-webkitgtk-ui "$build/bench/startup/blank_webview" "http://127.0.0.1:$port/")")
 if command -v chromium >/dev/null; then
-  node "$here/static_server.mjs" "$root/ui/dist" > "$work/static.out" &
-  static=$!
-  for _ in $(seq 50); do grep -q port "$work/static.out" && break; sleep 0.1; done
-  port=$(awk '/port/ {print $2}' "$work/static.out")
   results+=("$(measure chromium-app chromium --app="http://127.0.0.1:$port/" --window-size=1400,900 \
     --window-position=100,50 --user-data-dir="$work/chromium" --no-first-run --no-sandbox \
     --disable-gpu --disable-background-networking --disable-component-update --disable-sync \
