@@ -25,6 +25,7 @@ fi
 
 load start-up
 step "start-up";     "$here/startup/run.sh" "$build" "$runs" > "$out/startup" 2>&2
+step "start-up breakdown"; node "$here/startup/breakdown.mjs" "$runs" "$build/host/kelvaro" > "$out/breakdown" 2>&2 || true
 load idle
 step "idle pages";   "$here/idle/run.sh" "$build" "${IDLE_WINDOWS:-3}" > "$out/idle" 2>&2 || true
 load "the rest"
@@ -45,7 +46,7 @@ rows=()
 row() { rows+=("$1|$2|$3|$4|$5"); }  # what | ours | reference name | reference | ratio
 
 paint=$(field startup kelvaro 2); rss=$(field startup kelvaro 3); pss=$(field startup kelvaro 4)
-for ref in blank-webkitgtk chromium-app; do
+for ref in blank-webkitgtk blank-webkitgtk-ui chromium-app; do
   ref_paint=$(field startup "$ref" 2); ref_rss=$(field startup "$ref" 3); ref_pss=$(field startup "$ref" 4)
   [ -n "$ref_paint" ] || continue
   row "start-up to first paint" "$paint ms" "$ref" "$ref_paint ms" "$(ratio "$paint" "$ref_paint")"
@@ -125,6 +126,10 @@ for r in "${rows[@]}"; do
   IFS='|' read -r what ours refname ref ratio <<<"$r"
   printf '| %-44s | %-18s | %-16s | %-12s | %-5s |\n' "$what" "$ours" "$refname" "$ref" "$ratio"
 done
+if [ -s "$out/breakdown" ]; then
+  printf '\n'
+  cat "$out/breakdown"
+fi
 if grep -q '^focus' "$out/idle"; then
   printf '\nIdle pages were measured with the window reporting focus and visibility: %s\n' \
     "$(awk '$1 == "focus" {print $2, $3}' "$out/idle")"
