@@ -4,10 +4,12 @@
 // WebDriver, so a little slower than a plain start), then reads:
 //   - when the client and its web process started (/proc, 10 ms steps);
 //   - the page's own timeline (navigation, resource and paint timing), placed
-//     on the same clock through performance.timeOrigin.
+//     on the same clock through performance.timeOrigin;
+//   - when the first frame reached the screen (paint_probe).
 // Prints the median of each phase over the runs, and the code the first screen
 // loaded.
 //   node bench/startup/breakdown.mjs [RUNS] [CLIENT_BINARY]
+import { execFile } from "node:child_process";
 import { readFileSync, readdirSync, readlinkSync } from "node:fs";
 import path from "node:path";
 import {
@@ -19,6 +21,7 @@ import {
 
 const runs = Number(process.argv[2] ?? 5);
 const binary = path.resolve(process.argv[3] ?? clientBinary);
+const probe = path.join(path.dirname(binary), "../bench/startup/paint_probe");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -26,8 +29,11 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+// When the machine booted, on the wall clock: /proc/stat's btime is whole
+// seconds only, so it is worked out from the uptime (10 ms steps) instead.
 const bootMs =
-  Number(/^btime (\d+)$/m.exec(readFileSync("/proc/stat", "utf8"))[1]) * 1000;
+  Date.now() -
+  Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]) * 1000;
 const statFields = (pid) => {
   const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
   return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
@@ -92,6 +98,16 @@ const display = await startDisplay();
 try {
   for (let i = 0; i < runs; i++) {
     const home = freshHome("startup");
+    // The first painted frame on the screen, watched from before the start.
+    const onScreen = new Promise((resolve) =>
+      execFile(
+        probe,
+        ["300", "200", "30000"],
+        { env: { ...process.env, DISPLAY: display.name } },
+        (error, stdout) =>
+          resolve(error ? null : Number(BigInt(stdout.trim()) / 1000000n)),
+      ),
+    );
     const client = await launchClient({
       display,
       home,
@@ -118,7 +134,11 @@ try {
           "last start-up file received",
           at(Math.max(...t.scripts.map((s) => s.end))),
         );
+      if (t.paint["first-paint"] !== undefined)
+        add("first paint (the page's background)", at(t.paint["first-paint"]));
       if (fcp !== undefined) add("first contentful paint", at(fcp));
+      const shown = await onScreen;
+      if (shown !== null) add("first frame on the screen", shown - start);
       lastScripts = t.scripts;
     } finally {
       await client.close();

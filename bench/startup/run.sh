@@ -12,7 +12,7 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-cmake --build "$build" --target kelvaro blank_webview >/dev/null
+cmake --build "$build" --target kelvaro blank_webview paint_probe >/dev/null
 
 work=$(mktemp -d)
 display=":$((90 + RANDOM % 100))"
@@ -24,15 +24,9 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
-# A pixel inside the window that the page paints in its dark background:
-# neither the bare root (black) nor an unpainted view (white).
-painted() {
-  local pixel
-  pixel=$(import -silent -window root -crop 1x1+300+200 -depth 8 txt:- 2>/dev/null | tail -1)
-  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  local sum=$((BASH_REMATCH[1] + BASH_REMATCH[2] + BASH_REMATCH[3]))
-  ((sum > 30 && sum < 700))
-}
+# The moment a pixel inside the window shows the page's dark background
+# (neither the bare root's black nor an unpainted view's white).
+probe="$build/bench/startup/paint_probe"
 
 tree() {  # a process and all its descendants
   local pid=$1
@@ -55,52 +49,59 @@ pss_total_kib() {
 }
 median() { sort -n | awk '{a[NR]=$1} END {printf "%d\n", (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-# measure NAME COMMAND...: prints "NAME paint_ms rss_kib pss_kib" medians.
-measure() {
-  local name=$1 paints=() memory=() proportional=()
-  shift
-  for i in $(seq "$runs"); do
-    local home="$work/$name-$i"
-    mkdir -p "$home"
-    local start
-    start=$(date +%s%N)
-    HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
-      XDG_STATE_HOME=$home/state "$@" >/dev/null 2>&1 &
-    local pid=$!
-    until painted; do
-      kill -0 "$pid" 2>/dev/null || { echo "$name exited early" >&2; return 1; }
-      (( ($(date +%s%N) - start) / 1000000 < 30000 )) || { echo "$name: no paint in 30 s" >&2; return 1; }
-    done
-    paints+=($(( ($(date +%s%N) - start) / 1000000 )))
-    sleep 3  # let memory settle after the first frame
-    memory+=("$(rss_total_kib "$pid")")
-    proportional+=("$(pss_total_kib "$pid")")
-    for p in $(tree "$pid" | tac); do kill -TERM "$p" 2>/dev/null || true; done
-    wait "$pid" 2>/dev/null || true
-    sleep 0.5
-  done
-  echo "$name $(printf '%s\n' "${paints[@]}" | median) $(printf '%s\n' "${memory[@]}" | median)" \
-    "$(printf '%s\n' "${proportional[@]}" | median)"
+# once NAME COMMAND...: one start; prints "paint_ms rss_kib pss_kib".
+once() {
+  local name=$1 i=$2
+  shift 2
+  local home="$work/$name-$i"
+  mkdir -p "$home"
+  local start painted
+  start=$(date +%s%N)
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
+    XDG_STATE_HOME=$home/state "$@" >/dev/null 2>&1 &
+  local pid=$!
+  painted=$("$probe" 300 200 30000) || { echo "$name: no paint in 30 s" >&2; kill "$pid"; return 1; }
+  sleep 3  # let memory settle after the first frame
+  echo "$(( (painted - start) / 1000000 )) $(rss_total_kib "$pid") $(pss_total_kib "$pid")"
+  for p in $(tree "$pid" | tac); do kill -TERM "$p" 2>/dev/null || true; done
+  wait "$pid" 2>/dev/null || true
+  sleep 0.5
 }
 
-results=()
-results+=("$(measure kelvaro "$build/host/kelvaro" --server-origin http://127.0.0.1:9)")
-results+=("$(measure blank-webkitgtk "$build/bench/startup/blank_webview")")
 node "$here/static_server.mjs" "$root/ui/dist" > "$work/static.out" &
 static=$!
 for _ in $(seq 50); do grep -q port "$work/static.out" && break; sleep 0.1; done
 port=$(awk '/port/ {print $2}' "$work/static.out")
-# The same blank program showing the built interface: the interface's own cost
-# without the host's.
-results+=("$(measure blank-webkitgtk-ui "$build/bench/startup/blank_webview" "http://127.0.0.1:$port/")")
+
+# The programs take turns, run by run, so that a slow spell of the machine
+# falls on all of them alike.
+names=(kelvaro blank-webkitgtk blank-webkitgtk-ui)
+commands=(
+  "$build/host/kelvaro --server-origin http://127.0.0.1:9"
+  "$build/bench/startup/blank_webview"
+  # The same blank program showing the built interface: the interface's own
+  # cost without the host's.
+  "$build/bench/startup/blank_webview http://127.0.0.1:$port/"
+)
 if command -v chromium >/dev/null; then
-  results+=("$(measure chromium-app chromium --app="http://127.0.0.1:$port/" --window-size=1400,900 \
-    --window-position=100,50 --user-data-dir="$work/chromium" --no-first-run --no-sandbox \
-    --disable-gpu --disable-background-networking --disable-component-update --disable-sync \
-    --disable-quic --password-store=basic)")
+  names+=(chromium-app)
+  commands+=("chromium --app=http://127.0.0.1:$port/ --window-size=1400,900 --window-position=100,50 \
+--user-data-dir=$work/chromium --no-first-run --no-sandbox --disable-gpu --disable-background-networking \
+--disable-component-update --disable-sync --disable-quic --password-store=basic")
 else
   echo "(chromium not installed: apt-get install chromium for the browser reference)" >&2
 fi
+for i in $(seq "$runs"); do
+  for k in "${!names[@]}"; do
+    # shellcheck disable=SC2086 # each command is a word list of its own
+    once "${names[$k]}" "$i" ${commands[$k]} >> "$work/${names[$k]}.runs"
+  done
+done
+results=()
+for name in "${names[@]}"; do
+  results+=("$name $(cut -d' ' -f1 "$work/$name.runs" | median) $(cut -d' ' -f2 "$work/$name.runs" | median)"\
+" $(cut -d' ' -f3 "$work/$name.runs" | median)")
+done
 
 printf "start-up (%s runs, medians)\n" "$runs" >&2
 # One line a program: name, first paint in ms, total RSS and total PSS in KiB.

@@ -1,5 +1,6 @@
+import { memo } from 'react';
 /** The newest log lines first; shown only when there are any. */
-export function CombatLog({ lines }: { lines: readonly string[] }) {
+export const CombatLog = memo(function CombatLog({ lines }: { lines: readonly string[] }) {
   if (lines.length === 0) return null;
   return (
     <section className="bg-card border-border rounded-xl border p-4">
@@ -13,4 +14,4 @@ export function CombatLog({ lines }: { lines: readonly string[] }) {
       </ol>
     </section>
   );
-}
+});

@@ -1,6 +1,7 @@
+import { memo } from 'react';
 import { BrickWall, Castle, Mountain, Skull, TreePine } from 'lucide-react';
 
-export function MapLegend() {
+export const MapLegend = memo(function MapLegend() {
   return (
     <section className="bg-card border-border rounded-xl border p-4">
       <h2 className="mb-2 font-semibold">Legend</h2>
@@ -26,4 +27,4 @@ export function MapLegend() {
       </ul>
     </section>
   );
-}
+});

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { ArrowDown, ArrowLeft, ArrowRight, ArrowUp, Footprints } from 'lucide-react';
 import type { LucideIcon } from 'lucide-react';
 
@@ -5,7 +6,7 @@ const cell =
   'bg-secondary hover:bg-secondary/70 flex size-9 items-center justify-center rounded-md disabled:cursor-not-allowed disabled:opacity-40';
 
 /** The 3 × 3 pad: four steps round a disabled centre; all off while walking. */
-export function MovePad({
+export const MovePad = memo(function MovePad({
   walking,
   onStep,
 }: {
@@ -43,4 +44,4 @@ export function MovePad({
       </p>
     </div>
   );
-}
+});
