@@ -16,7 +16,7 @@ static long long now_ns(clockid_t clock) {
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 4) {
         fprintf(stderr, "usage: paint_probe X Y TIMEOUT_MS\n");
         return 2;
@@ -24,7 +24,7 @@ int main(int argc, char **argv) {
     const int x = atoi(argv[1]);
     const int y = atoi(argv[2]);
     const long long deadline = now_ns(CLOCK_MONOTONIC) + atoll(argv[3]) * 1000000LL;
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "paint_probe: no display\n");
         return 2;
@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
     const Window root = DefaultRootWindow(display);
     const struct timespec pause = {0, 2 * 1000000L};
     while (now_ns(CLOCK_MONOTONIC) < deadline) {
-        XImage *image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
         if (image) {
             const unsigned long pixel = XGetPixel(image, 0, 0);
             XDestroyImage(image);
