@@ -6,8 +6,8 @@
 //   - the page's own timeline (navigation, resource and paint timing), placed
 //     on the same clock through performance.timeOrigin;
 //   - when the first frame reached the screen (paint_probe).
-// Prints the median of each phase over the runs, and the code the first screen
-// loaded.
+// Prints the median of each phase over the runs. (Files served through the
+// client's own scheme have no resource timing entries.)
 //   node bench/startup/breakdown.mjs [RUNS] [CLIENT_BINARY]
 import { execFile } from "node:child_process";
 import { readFileSync, readdirSync, readlinkSync } from "node:fs";
@@ -139,8 +139,7 @@ try {
       if (fcp !== undefined) add("first contentful paint", at(fcp));
       const shown = await onScreen;
       if (shown !== null) add("first frame on the screen", shown - start);
-      lastScripts = t.scripts;
-    } finally {
+        } finally {
       await client.close();
       home.remove();
     }
@@ -155,11 +154,5 @@ console.log(
 for (const [name, values] of Object.entries(phases)) {
   console.log(
     `${name.padEnd(36)} ${String(Math.round(median(values))).padStart(6)}`,
-  );
-}
-console.log("code loaded by the first screen:");
-for (const s of lastScripts) {
-  console.log(
-    `  ${s.name.padEnd(40)} ${String(Math.round(s.size / 1024)).padStart(5)} KiB  at ${Math.round(s.end)} ms of the page`,
   );
 }
