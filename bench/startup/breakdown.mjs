@@ -93,7 +93,6 @@ const TIMELINE = `
 
 const phases = {};
 const add = (name, value) => (phases[name] ??= []).push(value);
-let lastScripts = [];
 const display = await startDisplay();
 try {
   for (let i = 0; i < runs; i++) {
