@@ -9,20 +9,8 @@ build=${1:?usage: run.sh BUILD_DIR [SESSIONS] [ITERATIONS] [LOAD OPTIONS...]}
 sessions=${2:-32}
 iterations=${3:-150}
 if [ $# -ge 3 ]; then shift 3; else shift $#; fi
-server="$build/server/kelvaro-server"
 load="$build/bench/server_load/kelvaro_server_load"
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
+. "$(dirname "$0")/../start_server.sh"
 # Time runs 1000 times faster so that upgrades finish during the run.
-"$server" --port 0 --db "$work/server.db" --releases "$work/releases" \
-    --log-level warn --time-scale 1000 >"$work/out" &
-pid=$!
-port=
-for _ in $(seq 1 100); do
-    port=$(sed -n 's/^kelvaro-server listening on .*:\([0-9]*\)$/\1/p' "$work/out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "server did not start" >&2; exit 1; }
+start_server "$build" --time-scale 1000
 "$load" --port "$port" --sessions "$sessions" --iterations "$iterations" "$@"

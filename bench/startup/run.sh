@@ -33,17 +33,12 @@ tree() {  # a process and all its descendants
   echo "$pid"
   for child in $(pgrep -P "$pid" || true); do tree "$child"; done
 }
-rss_total_kib() {
+# total_kib PID FIELD: FIELD ("Rss:" or "Pss:") of /proc/PID/smaps_rollup summed
+# over the process and its descendants.
+total_kib() {
   local total=0
   for pid in $(tree "$1"); do
-    total=$((total + $(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)))
-  done
-  echo "$total"
-}
-pss_total_kib() {
-  local total=0
-  for pid in $(tree "$1"); do
-    total=$((total + $(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)))
+    total=$((total + $(awk -v field="$2" '$1 == field {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)))
   done
   echo "$total"
 }
@@ -62,7 +57,7 @@ once() {
   local pid=$!
   painted=$("$probe" 300 200 30000) || { echo "$name: no paint in 30 s" >&2; kill "$pid"; return 1; }
   sleep 3  # let memory settle after the first frame
-  echo "$(( (painted - start) / 1000000 )) $(rss_total_kib "$pid") $(pss_total_kib "$pid")"
+  echo "$(( (painted - start) / 1000000 )) $(total_kib "$pid" Rss:) $(total_kib "$pid" Pss:)"
   for p in $(tree "$pid" | tac); do kill -TERM "$p" 2>/dev/null || true; done
   wait "$pid" 2>/dev/null || true
   sleep 0.5
