@@ -204,7 +204,7 @@ export class TerrainLayer {
     ctx.drawImage(sprite, sx.start, sy.start);
   }
 
-  /** Paints one tile at the corner of `ctx`; false when its glyph's picture is not decoded yet. */
+  /** Paints one tile at the corner of `ctx`; false while its glyph's picture is still being decoded. */
   private paintTile(
     ctx: CanvasRenderingContext2D,
     scene: TerrainScene,
@@ -229,10 +229,11 @@ export class TerrainLayer {
         const size = Math.round(TILE_SIZE * zoom * dpr * 0.7);
         const glyph = raster(image, kind, size);
         if (glyph) ctx.drawImage(glyph, Math.round((w - size) / 2), Math.round((h - size) / 2));
-      } else {
+      } else if (decoding(url)) {
+        // Drawn again, with its glyph, once the picture is decoded. (A picture
+        // that failed to decode never comes: the tile without it is final.)
         complete = false;
-        // Drawn again, with its glyph, once the picture is decoded.
-        if (decoding(url)) this.glyphsMissing = true;
+        this.glyphsMissing = true;
       }
     }
 
