@@ -2,7 +2,7 @@
 // the check's state. The decisions are plain functions so that their tables
 // can be tested on their own.
 
-import { isAuthFailure } from '../host/apiClient';
+import { isAuthFailure } from '../state/failure';
 import { fetchAccount, fetchArchetypeChosen } from '../state/accountAnswer';
 import { sessionRestored } from '../state/restoreSession';
 

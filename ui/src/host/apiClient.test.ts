@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { ApiClient, ApiError, apiClient, isAuthFailure } from './apiClient';
+import { ApiClient, ApiError, apiClient, failureReason, isAuthFailure } from './apiClient';
 import { invoke } from './bridge';
 
 vi.mock('./bridge', () => ({ invoke: vi.fn() }));
@@ -95,16 +95,57 @@ describe('ApiClient', () => {
   });
 
   it.each([
-    [{ success: false, data: null, error: 'HTTP 404 Not Found: {}' }, 'HTTP 404 Not Found: {}'],
-    [{ success: false }, 'Request failed'],
-    [{ success: false, data: null, error: '' }, 'Request failed'],
-    [null, 'Request failed'],
-  ])('raises an ApiError for the failed answer %j', async (answer, message) => {
+    [
+      { success: false, data: null, error: 'HTTP 404 Not Found: {}' },
+      'HTTP 404 Not Found: {}',
+      404,
+    ],
+    [{ success: false, data: null, error: 'HTTP 500 boom' }, 'HTTP 500 boom', 500],
+    [{ success: false }, 'Request failed', undefined],
+    [{ success: false, data: null, error: '' }, 'Request failed', undefined],
+    [
+      { success: false, error: 'Request failed: timed out' },
+      'Request failed: timed out',
+      undefined,
+    ],
+    [null, 'Request failed', undefined],
+  ])('raises an ApiError for the failed answer %j', async (answer, message, status) => {
     invokeMock.mockResolvedValueOnce(answer);
     const error = await client.get('/p').catch((e: unknown) => e);
     expect(error).toBeInstanceOf(ApiError);
-    expect(error).toMatchObject({ message, status: undefined });
+    expect(error).toMatchObject({ message, status });
     expect(consoleError).toHaveBeenCalledWith('API Error:', error);
+  });
+
+  it.each<[string, string, string | undefined]>([
+    [
+      "the body's error",
+      'HTTP 400 Bad Request: {"error":"Upgrade the Castle first."}',
+      'Upgrade the Castle first.',
+    ],
+    [
+      "the body's message",
+      'HTTP 409 Conflict: {"message":"Email already registered"}',
+      'Email already registered',
+    ],
+    ['error before message', 'HTTP 400: {"message":"m","error":"e"}', 'e'],
+    ['a body that is not JSON', 'HTTP 502 Bad Gateway: <html>', undefined],
+    ['a JSON body without words', 'HTTP 500: {"detail":1}', undefined],
+    ['a blank error text', 'HTTP 400: {"error":"  "}', undefined],
+    ['an error that is no text', 'HTTP 400: {"error":7}', undefined],
+  ])("keeps the server's words from %s", async (_name, text, reason) => {
+    invokeMock.mockResolvedValueOnce({ success: false, data: null, error: text });
+    const error = await client.get('/p').catch((e: unknown) => e);
+    expect(error).toMatchObject({ message: text, reason });
+    expect(failureReason(error, 'Failed to build')).toBe(reason ?? text);
+  });
+
+  it.each<[string, unknown, string]>([
+    ['an empty message', new ApiError(''), 'Failed to build'],
+    ['a plain error', new Error('The answer holds no ranking'), 'The answer holds no ranking'],
+    ['no error object', 'boom', 'Failed to build'],
+  ])('tells the player the fallback or the message for %s', (_name, error, text) => {
+    expect(failureReason(error, 'Failed to build')).toBe(text);
   });
 
   it('raises an ApiError with an empty message when the command itself fails', async () => {
@@ -130,7 +171,7 @@ describe('ApiClient', () => {
 
     expect(isAuthFailure(new ApiError('', 401))).toBe(true);
     expect(isAuthFailure(new ApiError('HTTP 403 Forbidden: ', 403))).toBe(false);
-    expect(isAuthFailure(new Error('status 401'))).toBe(true);
+    expect(isAuthFailure(new Error('HTTP 401 Unauthorized: {}'))).toBe(false);
     expect(isAuthFailure('401')).toBe(false);
     expect(isAuthFailure(null)).toBe(false);
   });

@@ -23,23 +23,58 @@ export interface RequestOptions {
 /**
  * A failed game API call. `message` is the host's error text (for a failed HTTP
  * status it holds "HTTP {code} {reason}: {body}"), "Request failed" when the
- * host gave none, or empty when the host command itself failed.
+ * host gave none, or empty when the host command itself failed. `status` is the
+ * HTTP status when the text carries one, and `reason` the server's own words
+ * (the body's `error` or `message` text) when it sent any.
  */
 export class ApiError extends Error {
   readonly status?: number;
+  readonly reason?: string;
 
-  constructor(message: string, status?: number) {
+  constructor(message: string, status?: number, reason?: string) {
     super(message);
     this.name = 'ApiError';
     if (status !== undefined) this.status = status;
+    if (reason !== undefined) this.reason = reason;
+  }
+
+  /** The failure of an envelope's error text, read once here for every caller. */
+  static fromHostText(text: string): ApiError {
+    const match = /^HTTP (\d{3})\b[^:]*:? ?([\s\S]*)$/.exec(text);
+    if (!match) return new ApiError(text);
+    return new ApiError(text, Number(match[1]), serverWords(match[2] ?? ''));
   }
 }
 
-/** True for an expired or refused session: status 401, or "401" in the message. */
+/** The body's `error` (or else `message`) text, when the body is JSON holding one. */
+function serverWords(body: string): string | undefined {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(body);
+  } catch {
+    return undefined;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return undefined;
+  for (const member of ['error', 'message'] as const) {
+    const text = (parsed as Record<string, unknown>)[member];
+    if (typeof text === 'string' && text.trim()) return text;
+  }
+  return undefined;
+}
+
+/** True for an expired or refused session: a call answered with status 401. */
 export function isAuthFailure(error: unknown): boolean {
-  if (typeof error !== 'object' || error === null) return false;
-  const { status, message } = error as { status?: unknown; message?: unknown };
-  return status === 401 || (typeof message === 'string' && message.includes('401'));
+  return error instanceof ApiError && error.status === 401;
+}
+
+/**
+ * What the player is told about a failed call: the server's own words when it
+ * sent any, else the failure's message, else the page's fallback.
+ */
+export function failureReason(error: unknown, fallback: string): string {
+  if (!(error instanceof Error)) return fallback;
+  if (error instanceof ApiError && error.reason) return error.reason;
+  return error.message || fallback;
 }
 
 /** Null, false, 0 and the empty text count as nothing to send. */
@@ -89,7 +124,7 @@ export class ApiClient {
 
     if (!isEnvelope(answer) || !answer.success) {
       const text = isEnvelope(answer) ? answer.error : undefined;
-      const error = new ApiError(text || 'Request failed');
+      const error = ApiError.fromHostText(text || 'Request failed');
       console.error('API Error:', error);
       throw error;
     }

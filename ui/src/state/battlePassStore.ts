@@ -2,6 +2,7 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { apiClient } from '../host/apiClient';
 import { Endpoints, ExtraEndpoints } from '../host/endpoints';
+import { failureReason } from './failure';
 import { persistStorage } from './storage';
 
 export interface BattlePassTier {
@@ -65,11 +66,6 @@ const LOADED_MEMBERS = [
 
 const XP_ROLLOVER_LIMIT = 1000;
 
-function messageOf(error: unknown, fallback: string): string {
-  const message = error instanceof Error ? error.message : '';
-  return message || fallback;
-}
-
 /** Adds experience, rolling over into as many tiers as it covers. */
 export function rollOverXp(
   state: Pick<BattlePassFields, 'currentXp' | 'currentTier' | 'xpForNextTier'>,
@@ -108,7 +104,7 @@ export const useBattlePassStore = create<BattlePassState>()(
           }
           set({ ...loaded, isLoading: false });
         } catch (error) {
-          set({ isLoading: false, error: messageOf(error, 'Failed to load battle pass data') });
+          set({ isLoading: false, error: failureReason(error, 'Failed to load battle pass data') });
         }
       },
       async claimTier(tier, track) {
@@ -122,7 +118,7 @@ export const useBattlePassStore = create<BattlePassState>()(
           });
           return true;
         } catch (error) {
-          set({ isLoading: false, error: messageOf(error, 'Failed to claim reward') });
+          set({ isLoading: false, error: failureReason(error, 'Failed to claim reward') });
           return false;
         }
       },
@@ -133,7 +129,7 @@ export const useBattlePassStore = create<BattlePassState>()(
           set({ isPremium: true, isLoading: false });
           return true;
         } catch (error) {
-          set({ isLoading: false, error: messageOf(error, 'Failed to upgrade to premium') });
+          set({ isLoading: false, error: failureReason(error, 'Failed to upgrade to premium') });
           return false;
         }
       },

@@ -5,7 +5,7 @@ import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { AccountBackdrop, ErrorBox } from './AuthShell';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import {
   archetypeTint,
   startingItemCount,
@@ -130,7 +130,7 @@ export function ArchetypeScreen() {
       }
       navigate('/game');
     } catch (failure) {
-      setError(failureText(failure, 'Failed to select archetype'));
+      setError(failureReason(failure, 'Failed to select archetype'));
     } finally {
       setSubmitting(false);
     }

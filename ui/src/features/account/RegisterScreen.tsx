@@ -5,7 +5,7 @@ import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
@@ -61,7 +61,7 @@ export function RegisterScreen() {
       setAuth(session.token, session.user);
       navigate('/select-archetype');
     } catch (failure) {
-      setError(failureText(failure, 'Registration failed. Please try again.'));
+      setError(failureReason(failure, 'Registration failed. Please try again.'));
     } finally {
       setSubmitting(false);
     }

@@ -7,7 +7,7 @@ import { fetchArchetypeChosen } from '../../state/accountAnswer';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { ContinueAs } from '../../shared/ContinueAs';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
@@ -36,7 +36,7 @@ export function SignInScreen() {
         const answer = await apiClient.post<AuthAnswer>(Endpoints.auth.login, { email, password });
         session = sessionFrom(answer, (u) => (typeof u.vip_tier === 'number' ? u.vip_tier : 0));
       } catch (failure) {
-        setError(failureText(failure, 'Login failed. Please check your credentials.'));
+        setError(failureReason(failure, 'Login failed. Please check your credentials.'));
         return;
       }
       apiClient.setToken(session.token);

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { formatCompact } from '../../shared/formatCompact';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
 import { useResourceStore } from '../../state/resourceStore';
@@ -79,7 +79,7 @@ export function CreateAllianceScreen() {
       console.error('Failed to create alliance:', error);
       setErrors((e) => ({
         ...e,
-        submit: failureText(error, 'Failed to create alliance. Please try again.'),
+        submit: failureReason(error, 'Failed to create alliance. Please try again.'),
       }));
     } finally {
       setCreating(false);

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import {
   fetchAlliances,
   fetchMyAlliance,
@@ -109,7 +109,7 @@ export function useAlliancePage() {
       return true;
     } catch (error) {
       console.error('Failed to contribute:', error);
-      setMessage(failureText(error, 'Failed to contribute'));
+      setMessage(failureReason(error, 'Failed to contribute'));
       return false;
     } finally {
       if (alive.current) setContributing(false);
@@ -142,7 +142,7 @@ export function useAlliancePage() {
       await load();
     } catch (error) {
       console.error('Failed to join alliance:', error);
-      setMessage(failureText(error, 'Failed to join alliance'));
+      setMessage(failureReason(error, 'Failed to join alliance'));
     } finally {
       if (alive.current) setJoiningId(null);
     }

@@ -1,6 +1,5 @@
 import { AlertCircle, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { failureText } from '../../shared/failureText';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
 import { useBattlePassStore, type Track } from '../../state/battlePassStore';
 import { loadResources } from '../../state/kingdomAnswer';
@@ -12,9 +11,6 @@ import { TierCard } from './TierCard';
 import './battlePass.css';
 
 type UpgradeButton = 'header' | 'card';
-
-// A refused call's text carries the server's answer; the banner shows the server's own words.
-const bannerText = (error: string) => failureText(new Error(error), error);
 
 // Claimed rewards and the upgrade's price change the treasury: the top bar shows it now.
 function refreshResources() {
@@ -59,7 +55,7 @@ export function BattlePassScreen() {
             className="border-destructive/50 bg-destructive/10 flex flex-wrap items-center gap-3 rounded-lg border p-4"
           >
             <AlertCircle className="text-destructive size-5 shrink-0" aria-hidden />
-            <p className="text-destructive min-w-0 flex-1 text-sm">{bannerText(pass.error)}</p>
+            <p className="text-destructive min-w-0 flex-1 text-sm">{pass.error}</p>
             <button
               type="button"
               onClick={pass.clearError}

@@ -17,7 +17,7 @@ import {
   type CombatUnit,
   type WorldBoss,
 } from './combatModel';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { tellPlayer } from '../../shared/desktopNotice';
 import { playSound } from '../../shared/sound/soundPlayer';
 
@@ -156,7 +156,7 @@ export function useCombatArena() {
       reloadUnits();
       setQuantity(1);
     } catch (failure) {
-      setError(failureText(failure, 'Failed to train units'));
+      setError(failureReason(failure, 'Failed to train units'));
     } finally {
       setTraining(false);
       refreshTopBar();
@@ -178,7 +178,7 @@ export function useCombatArena() {
       reloadUnits();
       reloadInstances();
     } catch (failure) {
-      setError(failureText(failure, 'Failed to deploy units'));
+      setError(failureReason(failure, 'Failed to deploy units'));
     } finally {
       setDeploying(false);
     }
@@ -207,7 +207,7 @@ export function useCombatArena() {
         if (answer.data.status !== 'active') reloadUnits();
       }
     } catch (failure) {
-      setError(failureText(failure, 'Failed to execute action'));
+      setError(failureReason(failure, 'Failed to execute action'));
     } finally {
       setActing(false);
     }
@@ -222,7 +222,7 @@ export function useCombatArena() {
       setSuccess('Attack executed!');
       reloadBosses();
     } catch (failure) {
-      setError(failureText(failure, 'Failed to attack boss'));
+      setError(failureReason(failure, 'Failed to attack boss'));
     } finally {
       setActing(false);
     }

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints, ExtraEndpoints } from '../../host/endpoints';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { error as errorToast, success } from '../../shared/toaster';
 import {
   fetchCraftingMaterials,
@@ -135,7 +135,7 @@ export function useCrafting() {
       refreshResourceBar();
       await load(true);
     } catch (e) {
-      errorToast(failureText(e, 'Failed to craft item'));
+      errorToast(failureReason(e, 'Failed to craft item'));
     } finally {
       if (alive.current) setOrdering(null);
     }
@@ -153,7 +153,7 @@ export function useCrafting() {
       refreshResourceBar();
       await load(true);
     } catch (e) {
-      errorToast(failureText(e, 'Failed to cancel crafting'));
+      errorToast(failureReason(e, 'Failed to cancel crafting'));
     }
   };
 
@@ -171,7 +171,7 @@ export function useCrafting() {
         await load(true);
       }
     } catch (e) {
-      errorToast(failureText(e, 'Failed to collect items'));
+      errorToast(failureReason(e, 'Failed to collect items'));
     }
   };
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { error as errorToast, success } from '../../shared/toaster';
 import { fetchCraftingMaterials } from '../../state/craftingAnswers';
 import { fetchInventory } from '../../state/inventoryAnswer';
@@ -84,7 +84,7 @@ export function useInventory() {
         void load();
       } catch (e) {
         console.error('Failed to equip item:', e);
-        errorToast('Failed to equip item', { description: failureText(e, 'Please try again') });
+        errorToast('Failed to equip item', { description: failureReason(e, 'Please try again') });
       }
     });
 
@@ -102,7 +102,7 @@ export function useInventory() {
         if (item.quantity <= 1) setSelected((s) => (s && s.id === item.id ? null : s));
       } catch (e) {
         console.error('Failed to use item:', e);
-        errorToast('Failed to use item', { description: failureText(e, 'Please try again') });
+        errorToast('Failed to use item', { description: failureReason(e, 'Please try again') });
       }
     });
 
@@ -124,7 +124,7 @@ export function useInventory() {
         }
       } catch (e) {
         console.error('Failed to discard item:', e);
-        errorToast('Failed to discard item', { description: failureText(e, 'Please try again') });
+        errorToast('Failed to discard item', { description: failureReason(e, 'Please try again') });
       }
     });
 

@@ -10,7 +10,7 @@ import { BuildNewCard } from './BuildNewCard';
 import { ConstructBuildingDialog } from './ConstructBuildingDialog';
 import { KingdomBanner } from './KingdomBanner';
 import { MessageBox } from '../../shared/MessageBox';
-import { failureText } from '../../shared/failureText';
+import { failureReason } from '../../state/failure';
 import { freeSlots, type BuildingType, type KingdomBuilding } from './kingdomModel';
 import { refreshKingdom } from './refreshKingdom';
 import { useUpgradePoll } from './useUpgradePoll';
@@ -60,7 +60,7 @@ export function KingdomScreen() {
       setDetailsOpen(false);
     } catch (error) {
       console.error('Failed to upgrade building:', error);
-      setMessage(failureText(error, 'Failed to upgrade building'));
+      setMessage(failureReason(error, 'Failed to upgrade building'));
     } finally {
       upgradeInFlight.current = false;
       setUpgrading(false);
@@ -77,7 +77,7 @@ export function KingdomScreen() {
       setConstructOpen(false);
     } catch (error) {
       console.error('Failed to build:', error);
-      setMessage(failureText(error, 'Failed to build'));
+      setMessage(failureReason(error, 'Failed to build'));
     } finally {
       constructInFlight.current = false;
       setConstructing(false);

@@ -14,6 +14,7 @@ import {
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
+import { failureReason } from '../../state/failure';
 import { fetchSkills } from '../../state/skillsAnswer';
 import {
   builtInCategories,
@@ -44,8 +45,6 @@ interface Notice {
   text: string;
 }
 export const noticeLifetimeMs = 3000;
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : '');
 
 /** The page at "/skills": skill points and the six skill trees. */
 export function SkillsScreen() {
@@ -129,7 +128,7 @@ export function SkillsScreen() {
       }
     } catch (error) {
       console.error('Failed to allocate skill point:', error);
-      notify('error', messageOf(error) || 'Failed to allocate skill point');
+      notify('error', failureReason(error, 'Failed to allocate skill point'));
     } finally {
       setAllocating(null);
     }
@@ -158,7 +157,7 @@ export function SkillsScreen() {
       }
     } catch (error) {
       console.error('Failed to reset skills:', error);
-      notify('error', messageOf(error) || 'Failed to reset skills');
+      notify('error', failureReason(error, 'Failed to reset skills'));
     } finally {
       setResetting(false);
     }
