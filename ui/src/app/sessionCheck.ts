@@ -3,7 +3,7 @@
 // can be tested on their own.
 
 import { isAuthFailure } from '../state/failure';
-import { fetchAccount, fetchArchetypeChosen } from '../state/accountAnswer';
+import { fetchAccount, fetchArchetypeChosen } from '../state/account';
 import { sessionRestored } from '../state/restoreSession';
 
 export type GuardKind = 'session' | 'archetype' | 'play';

@@ -11,7 +11,7 @@ import { apiClient } from '../host/apiClient';
 import { tellPlayer } from '../shared/desktopNotice';
 import { playSound, resetSoundPlayer, startSoundPlayer } from '../shared/sound/soundPlayer';
 import { DEFAULT_SETTINGS, useGameSettings, type GameSettings } from '../state/gameSettings';
-import { useCollectNotice } from '../state/collectAnswer';
+import { useCollectNotice } from '../state/resources';
 import { apiRoutes, installFakeHost, ok, type FakeHost } from '../test/fakeHost';
 import { followDisplaySettings } from './displaySettings';
 import { refreshResources, resetAutoCollectNotice } from './frame/resourceRefresh';

@@ -5,7 +5,7 @@ import { act, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { apiClient } from '../host/apiClient';
 import { useUiStore } from '../state/uiStore';
-import { useCollectNotice } from '../state/collectAnswer';
+import { useCollectNotice } from '../state/resources';
 import { apiRoutes, installFakeHost, ok, type FakeHost } from '../test/fakeHost';
 import { useShortcuts } from './frame/useShortcuts';
 

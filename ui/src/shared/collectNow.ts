@@ -3,12 +3,7 @@
 // dashboard's resources panel shows the amounts while it is on screen,
 // elsewhere a toast does.
 
-import {
-  collectResources,
-  gainedAny,
-  useCollectNotice,
-  type Collected,
-} from '../state/collectAnswer';
+import { collectResources, gainedAny, useCollectNotice, type Collected } from '../state/resources';
 import { formatCompact } from './formatCompact';
 import { resourceKind, type ResourceKey } from './resourceKinds';
 import { playSound } from './sound/soundPlayer';

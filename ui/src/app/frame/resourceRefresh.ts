@@ -2,9 +2,9 @@
 // limits and totals into the resource store. With "Auto-Collect Resources" on
 // it collects first, and tells the player what came in at most once a minute.
 
-import { collectResources, gainedAny } from '../../state/collectAnswer';
+import { collectResources, gainedAny } from '../../state/resources';
 import { useGameSettings } from '../../state/gameSettings';
-import { loadResources } from '../../state/kingdomAnswer';
+import { loadResources } from '../../state/kingdom';
 import { announceCollected } from '../../shared/collectNow';
 
 export const RESOURCE_REFRESH_MS = 30_000;

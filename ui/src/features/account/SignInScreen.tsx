@@ -3,7 +3,7 @@ import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { apiClient, isAuthFailure } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { fetchArchetypeChosen } from '../../state/accountAnswer';
+import { fetchArchetypeChosen } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { ContinueAs } from '../../shared/ContinueAs';

@@ -1,6 +1,6 @@
 import { MessageSquare, Send } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import type { AllianceChatMessage } from '../../state/allianceAnswers';
+import type { AllianceChatMessage } from '../../state/alliance';
 import { CHAT_MAX, localTime } from './allianceModel';
 import { NameBadge, Spinner, primaryButton } from './parts';
 

@@ -11,7 +11,7 @@ import {
 } from 'lucide-react';
 import { useState } from 'react';
 import { formatCompact } from '../../shared/formatCompact';
-import type { Alliance } from '../../state/allianceAnswers';
+import type { Alliance } from '../../state/alliance';
 import { useAuthStore } from '../../state/authStore';
 import { AllianceChat } from './AllianceChat';
 import { localDate, type ContributionType } from './allianceModel';

@@ -1,6 +1,6 @@
 import { Award, Crown, Shield, User, type LucideIcon } from 'lucide-react';
 import { formatCompact } from '../../shared/formatCompact';
-import type { AllianceMember } from '../../state/allianceAnswers';
+import type { AllianceMember } from '../../state/alliance';
 import { ROLE_LABELS, localDate, roleKind, type RoleKind } from './allianceModel';
 import { NameBadge, Staggered } from './parts';
 

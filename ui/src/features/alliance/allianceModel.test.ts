@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Alliance } from '../../state/allianceAnswers';
+import type { Alliance } from '../../state/alliance';
 import {
   canAfford,
   nameError,

@@ -1,6 +1,6 @@
 // The alliance pages' rules: creation checks, searching, amounts, roles.
 
-import type { Alliance } from '../../state/allianceAnswers';
+import type { Alliance } from '../../state/alliance';
 
 /** Gems it costs to found an alliance. */
 export const ALLIANCE_COST = 1000;

@@ -9,7 +9,7 @@ import {
   type Alliance,
   type AllianceChatMessage,
   type AllianceMember,
-} from '../../state/allianceAnswers';
+} from '../../state/alliance';
 import { useAllianceStore } from '../../state/allianceStore';
 import { useResourceStore } from '../../state/resourceStore';
 import { parseAmount, type ContributionType } from './allianceModel';

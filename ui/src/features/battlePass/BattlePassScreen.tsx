@@ -2,7 +2,7 @@ import { AlertCircle, Loader2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
 import { useBattlePassStore, type Track } from '../../state/battlePassStore';
-import { loadResources } from '../../state/kingdomAnswer';
+import { loadResources } from '../../state/kingdom';
 import { BattlePassHeader } from './BattlePassHeader';
 import { readChallenge, readTier } from './battlePassModel';
 import { ChallengeCard } from './ChallengeCard';

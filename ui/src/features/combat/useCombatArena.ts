@@ -6,8 +6,8 @@ import {
   fetchCombatUnits,
   fetchWorldBosses,
   listMember,
-} from '../../state/combatAnswers';
-import { loadResources } from '../../state/kingdomAnswer';
+} from '../../state/combat';
+import { loadResources } from '../../state/kingdom';
 import {
   recordsOf,
   trainingCost,

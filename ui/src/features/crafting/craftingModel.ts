@@ -2,43 +2,14 @@
 // tables of offline mode, what a recipe card shows at a multiplier, and the
 // offline order and collection.
 
-export interface RecipeMaterial {
-  itemId: string;
-  name: string;
-  quantity: number;
-}
+import type { CraftingMaterial, CraftingQueueEntry, Recipe } from '../../state/crafting';
 
-export interface Recipe {
-  id: string;
-  name: string;
-  description: string;
-  category: string;
-  rarity: string;
-  levelRequired: number;
-  craftTime: number;
-  materials: RecipeMaterial[];
-  result: { itemId: string; quantity: number };
-}
-
-export interface CraftingQueueEntry {
-  id: string;
-  recipeId: string;
-  recipeName: string;
-  quantity: number;
-  startedAt: string;
-  completedAt: string;
-  remainingSeconds: number;
-  craftTime: number;
-  status: string;
-  progress?: number;
-}
-
-export interface CraftingMaterial {
-  id: string;
-  itemId: string;
-  name: string;
-  quantity: number;
-}
+export type {
+  CraftingMaterial,
+  CraftingQueueEntry,
+  Recipe,
+  RecipeMaterial,
+} from '../../state/crafting';
 
 const recipe = (
   id: string,
@@ -321,10 +292,4 @@ export function rowProgress(entry: CraftingQueueEntry, countdown: number): numbe
   if (typeof entry.progress === 'number') return entry.progress;
   if (!(entry.craftTime > 0)) return 0;
   return Math.min(100, Math.max(0, ((entry.craftTime - countdown) / entry.craftTime) * 100));
-}
-
-/** A list member of an answer, or an empty list when it is missing. */
-export function listOf<T>(answer: unknown, member: string): T[] {
-  const list = (answer as Record<string, unknown> | null | undefined)?.[member];
-  return Array.isArray(list) ? (list as T[]) : [];
 }

@@ -1,19 +1,19 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints, ExtraEndpoints } from '../../host/endpoints';
 import { failureReason } from '../../state/failure';
 import { error as errorToast, success } from '../../shared/toaster';
 import {
+  cancelCrafting,
+  collectCrafted,
+  craftRecipe,
   fetchCraftingMaterials,
   fetchCraftingQueue,
   fetchRecipes,
-} from '../../state/craftingAnswers';
-import { loadResources } from '../../state/kingdomAnswer';
+} from '../../state/crafting';
+import { loadResources } from '../../state/kingdom';
 import {
   collectOffline,
   fallbackMaterials,
   fallbackRecipes,
-  listOf,
   orderOffline,
   type CraftingMaterial,
   type CraftingQueueEntry,
@@ -44,20 +44,19 @@ export function useCrafting() {
 
   const load = useCallback(async (fresh: boolean) => {
     try {
-      const [recipes, queue, materials] = await Promise.all([
+      const [served, queue, materials] = await Promise.all([
         fetchRecipes({ fresh }),
         fetchCraftingQueue({ fresh }),
         fetchCraftingMaterials({ fresh }),
       ]);
       if (!alive.current) return;
-      const served = listOf<Recipe>(recipes, 'recipes');
       if (served.length === 0) {
         console.log('API returned empty recipes, using fallback data');
       }
       setData({
         recipes: served.length === 0 ? fallbackRecipes() : served,
-        queue: listOf<CraftingQueueEntry>(queue, 'queue'),
-        materials: listOf<CraftingMaterial>(materials, 'items'),
+        queue,
+        materials,
       });
       setOffline(served.length === 0);
     } catch (e) {
@@ -84,10 +83,8 @@ export function useCrafting() {
     if (offline || loading) return;
     const timer = setInterval(() => {
       fetchCraftingQueue()
-        .then((answer) => {
-          if (alive.current) {
-            setData((d) => ({ ...d, queue: listOf<CraftingQueueEntry>(answer, 'queue') }));
-          }
+        .then((queue) => {
+          if (alive.current) setData((d) => ({ ...d, queue }));
         })
         .catch((e: unknown) => console.error('Failed to poll crafting queue:', e));
     }, QUEUE_POLL_MS);
@@ -130,7 +127,7 @@ export function useCrafting() {
       return;
     }
     try {
-      await apiClient.post(Endpoints.crafting.craft, { recipeId, quantity: times });
+      await craftRecipe(recipeId, times);
       success('Item added to crafting queue!');
       refreshResourceBar();
       await load(true);
@@ -148,7 +145,7 @@ export function useCrafting() {
       return;
     }
     try {
-      await apiClient.post(ExtraEndpoints.crafting.cancel(entryId), {});
+      await cancelCrafting(entryId);
       success('Crafting cancelled');
       refreshResourceBar();
       await load(true);
@@ -164,8 +161,7 @@ export function useCrafting() {
       return;
     }
     try {
-      const answer = await apiClient.post<unknown>(ExtraEndpoints.crafting.complete, {});
-      const collected = listOf<unknown>(answer, 'completed').length;
+      const collected = await collectCrafted();
       if (collected > 0) {
         success(`Collected ${collected} items!`);
         await load(true);

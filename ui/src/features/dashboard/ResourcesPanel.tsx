@@ -10,8 +10,8 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { useCollectNotice } from '../../state/collectAnswer';
-import { loadResources } from '../../state/kingdomAnswer';
+import { useCollectNotice } from '../../state/resources';
+import { loadResources } from '../../state/kingdom';
 import { useResourceStore, type ProducedResources } from '../../state/resourceStore';
 import { collectNow } from '../../shared/collectNow';
 import { formatCompact } from '../../shared/formatCompact';

@@ -2,7 +2,7 @@ import { Flame, Shield, Sparkles, Swords, TrendingUp, type LucideIcon } from 'lu
 import { useEffect, useState } from 'react';
 import { apiClient } from '../../host/apiClient';
 import { Endpoints } from '../../host/endpoints';
-import { fetchKingdom } from '../../state/kingdomAnswer';
+import { fetchKingdom } from '../../state/kingdom';
 import { statTiles, type KingdomAnswer, type StatTile, type StatsAnswer } from './statistics';
 
 const ICONS: Record<StatTile['label'], { icon: LucideIcon; colour: string }> = {

@@ -1,29 +1,9 @@
 // The inventory page's rules: the item record, the items shown when nothing
 // can be loaded, filtering, what an item allows, and the texts of use effects.
 
-export interface InventoryItem {
-  id: string;
-  itemId: string;
-  name: string;
-  description?: string;
-  type: string;
-  rarity: string;
-  quantity: number;
-  level?: number;
-  stats?: Record<string, number>;
-  icon?: string;
-  equipped?: boolean;
-  effects?: string[];
-}
+import type { InventoryItem, UseEffect } from '../../state/inventory';
 
-export interface UseEffect {
-  type: string;
-  amount?: number;
-  stat?: string;
-  duration?: number;
-  destination?: string;
-  element?: string;
-}
+export type { InventoryItem, UseEffect } from '../../state/inventory';
 
 export const INVENTORY_CAPACITY = 100;
 

@@ -1,11 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
 import { failureReason } from '../../state/failure';
 import { error as errorToast, success } from '../../shared/toaster';
-import { fetchCraftingMaterials } from '../../state/craftingAnswers';
-import { fetchInventory } from '../../state/inventoryAnswer';
-import { loadResources } from '../../state/kingdomAnswer';
+import { fetchCraftingMaterials, type CraftingMaterial } from '../../state/crafting';
+import { discardItem, equipItem, fetchInventory, consumeItem } from '../../state/inventory';
+import { loadResources } from '../../state/kingdom';
 import { fallbackInventory, usedItemDescription, type InventoryItem } from './inventoryModel';
 
 export type ItemAction = 'equip' | 'use' | 'discard';
@@ -14,10 +12,9 @@ export interface RunningAction {
   id: string;
 }
 
-const itemsOf = (answer: unknown): InventoryItem[] => {
-  const list = (answer as { items?: unknown } | null | undefined)?.items;
-  return Array.isArray(list) ? (list as InventoryItem[]) : [];
-};
+/** Materials at hand shown as items, when the inventory itself cannot be read. */
+const materialItems = (materials: CraftingMaterial[]): InventoryItem[] =>
+  materials.map((m) => ({ ...m, type: 'material', rarity: 'common' }));
 
 /** The inventory page's items, selection and actions. */
 export function useInventory() {
@@ -29,12 +26,12 @@ export function useInventory() {
 
   const load = useCallback(async () => {
     setLoading(true);
-    let answer: unknown;
+    let found: InventoryItem[];
     try {
-      answer = await fetchInventory({ fresh: true });
+      found = await fetchInventory({ fresh: true });
     } catch {
       try {
-        answer = await fetchCraftingMaterials({ fresh: true });
+        found = materialItems(await fetchCraftingMaterials({ fresh: true }));
       } catch (e) {
         if (!alive.current) return;
         console.error('Failed to load inventory:', e);
@@ -45,7 +42,7 @@ export function useInventory() {
       }
     }
     if (!alive.current) return;
-    setItems(itemsOf(answer));
+    setItems(found);
     setLoading(false);
   }, []);
 
@@ -71,12 +68,8 @@ export function useInventory() {
   const equip = (item: InventoryItem) =>
     run({ action: 'equip', id: item.id }, async () => {
       try {
-        const answer = await apiClient.post<{ message?: string; equipped?: boolean }>(
-          Endpoints.inventory.equip(item.id),
-          {},
-        );
-        const equipped = answer?.equipped === true;
-        success(answer?.message ?? '', {
+        const { message, equipped } = await equipItem(item.id);
+        success(message, {
           description: equipped ? 'Item is now equipped' : 'Item has been unequipped',
         });
         setItems((list) => list.map((i) => (i.id === item.id ? { ...i, equipped } : i)));
@@ -91,11 +84,8 @@ export function useInventory() {
   const consume = (item: InventoryItem) =>
     run({ action: 'use', id: item.id }, async () => {
       try {
-        const answer = await apiClient.post<{ effects?: unknown }>(
-          Endpoints.inventory.use(item.id),
-          {},
-        );
-        success('Item used successfully', { description: usedItemDescription(answer?.effects) });
+        const effects = await consumeItem(item.id);
+        success('Item used successfully', { description: usedItemDescription(effects) });
         // Some items add to the kingdom's stores, which the top bar shows.
         loadResources().catch((e: unknown) => console.error('Failed to fetch resources:', e));
         void load();
@@ -109,12 +99,8 @@ export function useInventory() {
   const discard = (item: InventoryItem) =>
     run({ action: 'discard', id: item.id }, async () => {
       try {
-        const answer = await apiClient.post<{ message?: string; remaining?: number }>(
-          Endpoints.inventory.discard(item.id),
-          {},
-        );
-        const remaining = typeof answer?.remaining === 'number' ? answer.remaining : undefined;
-        success(answer?.message ?? '', {
+        const { message, remaining } = await discardItem(item.id);
+        success(message, {
           description:
             remaining === undefined ? 'Item removed from inventory' : `${remaining} remaining`,
         });

@@ -2,7 +2,7 @@
 // The top bar's resource strip reads the same store, so it shows new amounts
 // as soon as this has run.
 
-import { loadKingdom } from '../../state/kingdomAnswer';
+import { loadKingdom } from '../../state/kingdom';
 
 /**
  * Never throws: a failure leaves every store as it was and is only logged.

@@ -12,7 +12,7 @@ import {
 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchRanking, type LeaderboardEntry } from '../../state/leaderboardAnswer';
+import { fetchRanking, type LeaderboardEntry } from '../../state/leaderboard';
 import {
   SAMPLE_ENTRIES,
   SAMPLE_OWN,

@@ -1,6 +1,6 @@
 import { Crown, Medal } from 'lucide-react';
 import type { ReactNode } from 'react';
-import type { LeaderboardEntry } from '../../state/leaderboardAnswer';
+import type { LeaderboardEntry } from '../../state/leaderboard';
 import { scoreText, type LeaderboardTab } from './leaderboardModel';
 
 const chipColours: Record<string, string> = {

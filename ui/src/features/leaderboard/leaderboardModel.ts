@@ -1,7 +1,7 @@
 // The leaderboard's tabs, the fixed sample it shows when the server cannot be
 // reached, and the texts of its rows.
 
-import type { LeaderboardEntry, RankCategory } from '../../state/leaderboardAnswer';
+import type { LeaderboardEntry, RankCategory } from '../../state/leaderboard';
 
 export type LeaderboardTab = 'level' | 'battles' | 'quests' | 'resources' | 'power';
 

@@ -16,9 +16,9 @@ import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ProgressBar } from '../../shared/ProgressBar';
 import { error } from '../../shared/toaster';
-import { fetchAccount } from '../../state/accountAnswer';
+import { fetchAccount } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
-import { fetchExpStats } from '../../state/expStatsAnswer';
+import { fetchExpStats } from '../../state/experience';
 import {
   NO_COUNTERS,
   archetypeText,

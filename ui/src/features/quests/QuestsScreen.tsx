@@ -1,8 +1,13 @@
 import { Loader2, RefreshCw, ScrollText } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
-import { fetchDailyQuests, fetchQuests, fetchWeeklyQuests } from '../../state/questsAnswer';
+import { AnswerError } from '../../state/answer';
+import {
+  acceptQuest,
+  completeQuest,
+  fetchDailyQuests,
+  fetchQuests,
+  fetchWeeklyQuests,
+} from '../../state/quests';
 import { loadQuestLists, saveQuestLists } from '../../state/questStorage';
 import { CompletedQuestCard, QuestCard } from './QuestCard';
 import {
@@ -12,7 +17,7 @@ import {
   type Quest,
   type QuestTabs,
 } from './questModel';
-import { loadResources } from '../../state/kingdomAnswer';
+import { loadResources } from '../../state/kingdom';
 
 type Tab = keyof QuestTabs;
 const emptyTabs: QuestTabs = { available: [], active: [], completed: [] };
@@ -55,6 +60,8 @@ export function QuestsScreen() {
         fetchDailyQuests({ fresh: true }),
         fetchWeeklyQuests({ fresh: true }),
       ]);
+      // A malformed main list is no list at all: the page goes offline.
+      if (all.status === 'rejected' && all.reason instanceof AnswerError) throw all.reason;
       const merged = mergeQuests(
         all.status === 'fulfilled' ? all.value : undefined,
         daily.status === 'fulfilled' ? daily.value : undefined,
@@ -95,12 +102,8 @@ export function QuestsScreen() {
       setInFlight(null);
       return;
     }
-    const path =
-      from === 'available'
-        ? Endpoints.quests.accept(quest.id)
-        : Endpoints.quests.complete(quest.id);
     try {
-      await apiClient.post(path, {});
+      await (from === 'available' ? acceptQuest(quest.id) : completeQuest(quest.id));
       // A claimed reward is gold in the treasury: the top bar shows it now
       // rather than at its next timed reload.
       if (from !== 'available') {

@@ -29,9 +29,9 @@ afterEach(() => {
 describe('merging the three lists', () => {
   it('appends daily and weekly quests not yet listed, with their kind set', () => {
     const merged = mergeQuests(
-      { quests: [quest('a', { type: 'gather' })] },
-      { quests: [quest('a'), quest('d', { type: 'gather' })] },
-      { quests: [quest('d'), quest('w')] },
+      [quest('a', { type: 'gather' })],
+      [quest('a'), quest('d', { type: 'gather' })],
+      [quest('d'), quest('w')],
     );
     expect(merged.map((q) => [q.id, q.type])).toEqual([
       ['a', 'gather'],
@@ -40,9 +40,8 @@ describe('merging the three lists', () => {
     ]);
   });
 
-  it('counts failed lists as empty and refuses a first answer without a body', () => {
-    expect(mergeQuests(undefined, undefined, { quests: [quest('w')] })).toHaveLength(1);
-    expect(() => mergeQuests(null, undefined, undefined)).toThrow();
+  it('counts failed lists as empty', () => {
+    expect(mergeQuests(undefined, undefined, [quest('w')])).toHaveLength(1);
   });
 
   it('sorts by status in list order and leaves other statuses out', () => {

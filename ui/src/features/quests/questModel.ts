@@ -1,26 +1,9 @@
 // The quests page's rules: merging the three server lists, sorting them into the
 // tabs, progress, difficulty stars, and the built-in quests of offline mode.
 
-export interface QuestObjective {
-  description: string;
-  target: number;
-  current: number;
-}
+import type { Quest } from '../../state/quests';
 
-export interface Quest {
-  id: string;
-  name: string;
-  description: string;
-  type: string;
-  difficulty?: number;
-  rewards: {
-    exp: number;
-    gold: number;
-    items?: { itemId: string; quantity: number; name: string }[];
-  };
-  objectives: QuestObjective[];
-  status?: string;
-}
+export type { Quest, QuestObjective } from '../../state/quests';
 
 export interface QuestTabs {
   available: Quest[];
@@ -28,24 +11,20 @@ export interface QuestTabs {
   completed: Quest[];
 }
 
-const questsOf = (answer: unknown): Quest[] => {
-  const list = (answer as { quests?: unknown } | null | undefined)?.quests;
-  return Array.isArray(list) ? (list as Quest[]) : [];
-};
-
 /**
  * The full list, then the daily and weekly quests not yet in it with their kind
- * set to "daily" and "weekly". Throws when the first answer is not an object.
+ * set to "daily" and "weekly". A list whose call failed counts as empty.
  */
-export function mergeQuests(all: unknown, daily: unknown, weekly: unknown): Quest[] {
-  if (all !== undefined && (typeof all !== 'object' || all === null)) {
-    throw new Error('Quest list answer has no body');
-  }
-  const merged = [...questsOf(all)];
+export function mergeQuests(
+  all: Quest[] | undefined,
+  daily: Quest[] | undefined,
+  weekly: Quest[] | undefined,
+): Quest[] {
+  const merged = [...(all ?? [])];
   const seen = new Set(merged.map((q) => q.id));
   for (const [list, type] of [
-    [questsOf(daily), 'daily'],
-    [questsOf(weekly), 'weekly'],
+    [daily ?? [], 'daily'],
+    [weekly ?? [], 'weekly'],
   ] as const) {
     for (const quest of list) {
       if (seen.has(quest.id)) continue;

@@ -12,10 +12,8 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
 import { failureReason } from '../../state/failure';
-import { fetchSkills } from '../../state/skillsAnswer';
+import { allocateSkillPoint, fetchSkills, resetSkills, type Skill } from '../../state/skills';
 import {
   builtInCategories,
   builtInSkills,
@@ -25,7 +23,6 @@ import {
   isLocked,
   isMaxed,
   keepSelection,
-  type Skill,
   type SkillCategory,
 } from './skillModel';
 
@@ -79,11 +76,7 @@ export function SkillsScreen() {
   // Reads and shows the answer; the spinner is already up (first drawing) or put up by load().
   const fetchAndShow = useCallback(async () => {
     try {
-      const answer = (await fetchSkills({ fresh: true })) as {
-        categories: string[];
-        skills: Skill[];
-        skillPoints: number;
-      };
+      const answer = await fetchSkills({ fresh: true });
       const grouped = groupSkills(answer.categories, answer.skills);
       setCategories(grouped);
       setPoints(answer.skillPoints);
@@ -114,17 +107,12 @@ export function SkillsScreen() {
     if (points <= 0) return;
     setAllocating(skill.id);
     try {
-      const answer = await apiClient.post<{
-        success?: boolean;
-        message?: string;
-        newLevel?: number;
-        error?: string;
-      }>(Endpoints.skills.allocate, { skillId: skill.id });
-      if (answer?.success === true) {
+      const answer = await allocateSkillPoint(skill.id);
+      if (answer.ok) {
         notify('success', answer.message || `Skill upgraded to level ${answer.newLevel}!`);
         load();
       } else {
-        notify('error', answer?.error || 'Failed to allocate skill point');
+        notify('error', answer.error || 'Failed to allocate skill point');
       }
     } catch (error) {
       console.error('Failed to allocate skill point:', error);
@@ -144,16 +132,12 @@ export function SkillsScreen() {
     }
     setResetting(true);
     try {
-      const answer = await apiClient.post<{
-        success?: boolean;
-        refundedPoints?: number;
-        error?: string;
-      }>(Endpoints.skills.reset, {});
-      if (answer?.success === true) {
+      const answer = await resetSkills();
+      if (answer.ok) {
         notify('success', `${answer.refundedPoints} skill points refunded!`);
         load();
       } else {
-        notify('error', answer?.error || 'Failed to reset skills');
+        notify('error', answer.error || 'Failed to reset skills');
       }
     } catch (error) {
       console.error('Failed to reset skills:', error);

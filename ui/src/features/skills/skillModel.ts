@@ -1,21 +1,9 @@
 // The skills page's rules: grouping the server's skills into categories, the
 // effect line, a skill's state, and the built-in tree shown when loading fails.
 
-export interface Skill {
-  id: string;
-  name: string;
-  description: string;
-  category: string;
-  icon: string;
-  maxLevel: number;
-  currentLevel: number;
-  prerequisites: string[];
-  unlocked: boolean;
-  canLearn: boolean;
-  requiredLevel: number;
-  effect: { type: string; value: number };
-  lockedReason?: string;
-}
+import type { Skill } from '../../state/skills';
+
+export type { Skill };
 
 export interface SkillCategory {
   id: string;

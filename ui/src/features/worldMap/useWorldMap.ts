@@ -3,9 +3,9 @@
 // reference to the newest state so that timers always read it.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
-import { fetchAccount } from '../../state/accountAnswer';
+import { fetchAccount } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
-import { fetchMobs } from '../../state/mobsAnswer';
+import { fetchMobs } from '../../state/world';
 import { toast } from '../../shared/toaster';
 import { attackSelected, removeDefeated } from './combat';
 import {

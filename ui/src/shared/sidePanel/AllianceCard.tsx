@@ -1,7 +1,7 @@
 import { Flag, Users } from 'lucide-react';
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchMyAlliance, readAlliance } from '../../state/allianceAnswers';
+import { fetchMyAlliance, readAlliance } from '../../state/alliance';
 import { useAllianceStore } from '../../state/allianceStore';
 
 const button =

@@ -1,7 +1,7 @@
 import { Flag, Swords, Target, Users, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchCombatUnits, listMember } from '../../state/combatAnswers';
+import { fetchCombatUnits, listMember } from '../../state/combat';
 import { groupTitle, groupUnits, type UnitGroup } from './military';
 
 const UNIT_ICONS: Record<string, { icon: LucideIcon; colour: string }> = {

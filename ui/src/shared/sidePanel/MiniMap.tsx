@@ -2,8 +2,8 @@ import { Expand, Navigation } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { everyWhileVisible } from '../visibleInterval';
-import { fetchAccount } from '../../state/accountAnswer';
-import { fetchMobs } from '../../state/mobsAnswer';
+import { fetchAccount } from '../../state/account';
+import { fetchMobs } from '../../state/world';
 import { useKingdomStore } from '../../state/kingdomStore';
 import {
   accountPosition,

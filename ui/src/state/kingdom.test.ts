@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { apiClient } from '../host/apiClient';
 import { apiRoutes, installFakeHost, ok } from '../test/fakeHost';
 import { serverKingdom } from '../test/kingdomFixture';
-import { fetchKingdom, loadKingdom, loadResources } from './kingdomAnswer';
+import { fetchKingdom, loadKingdom, loadResources } from './kingdom';
 import { initialKingdom, useKingdomStore } from './kingdomStore';
 import { initialResourceFields, useResourceStore } from './resourceStore';
 
