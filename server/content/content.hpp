@@ -90,6 +90,9 @@ enum class QuestEvent {
     BattleWon,             // subject: the enemy kind, may be empty; amount: battles
     ItemCrafted,           // subject: the recipe or item id; amount: items
     AllianceContribution,  // subject: the resource given, may be empty; amount: 1
+    // Reported beside AllianceContribution for the same gift. subject: the resource given;
+    // amount: the contribution points it earned.
+    AlliancePointsGiven,
 };
 
 struct QuestObjective {

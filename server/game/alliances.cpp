@@ -386,6 +386,7 @@ Response do_contribute(const Request& req, const Params&, Context& ctx) {
                                     "+ ?, treasury_gems = treasury_gems + ? WHERE id = ?");
     st.bind(1, points).bind(2, amount).bind(3, id).run();
     report_progress(ctx, uid, QuestEvent::AllianceContribution, 1, type);
+    report_progress(ctx, uid, QuestEvent::AlliancePointsGiven, points, type);
     auto alliance = load_alliance(ctx.db, id);
     tx.commit();
     return json_response(200, json{{"success", true},

@@ -281,8 +281,14 @@ std::int64_t pass_xp_for(QuestEvent event, std::int64_t amount) {
             return 150 * amount;
         case QuestEvent::ItemCrafted:
             return 25 * amount;
+        // A gift earns by its size, never per gift: otherwise many small gifts would buy
+        // tiers whose rewards are worth more than the gifts. One XP per contribution point
+        // (10 per gem) keeps every tier's gems below the gems given to reach it, premium
+        // boost and price included.
         case QuestEvent::AllianceContribution:
-            return 50 * amount;
+            return 0;
+        case QuestEvent::AlliancePointsGiven:
+            return amount;
     }
     return 0;
 }

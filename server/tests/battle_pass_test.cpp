@@ -11,6 +11,7 @@
 
 #include "app.hpp"
 #include "db/database.hpp"
+#include "game/alliances.hpp"
 #include "server_process.hpp"
 
 using namespace kelvaro;
@@ -195,4 +196,57 @@ TEST(ServerBattlePass, UpgradeCostsGemsAndIsRefusedWhenShort) {
     s.now += 10 * kHourMs;
     ASSERT_EQ(s.call("POST", "/api/kingdom/collect").status, 200);
     EXPECT_EQ(s.get("/api/economy/battle-pass")["totalXp"], 90);
+}
+
+TEST(ServerBattlePass, AllianceGiftsEarnByTheirSizeSoSplittingOneEarnsNothingMore) {
+    PassServer s;
+    s.sign_up();
+    {
+        db::Database db(s.db_path());
+        db.prepare("UPDATE kingdoms SET gems = 2000").run();
+    }
+    ASSERT_EQ(s.call("POST", "/api/alliance", json{{"name", "Gift Ring"}, {"tag", "GIFT"}}).status,
+              201);
+    auto xp_of = [&](const json& gift) {
+        std::int64_t before = s.get("/api/economy/battle-pass")["totalXp"];
+        Response r = s.call("POST", "/api/alliance/contribute", gift);
+        EXPECT_EQ(r.status, 200) << r.body;
+        return s.get("/api/economy/battle-pass")["totalXp"].get<std::int64_t>() - before;
+    };
+    std::int64_t split = 0;
+    for (int i = 0; i < 5; ++i) {
+        split += xp_of({{"type", "gems"}, {"amount", 1}});
+    }
+    EXPECT_EQ(split, 50);
+    EXPECT_EQ(xp_of({{"type", "gems"}, {"amount", 5}}), split);
+    // Gold earns by its whole points: 199 is one point, 200 two.
+    EXPECT_EQ(xp_of({{"type", "gold"}, {"amount", 199}}), 1);
+    EXPECT_EQ(xp_of({{"type", "gold"}, {"amount", 200}}), 2);
+}
+
+TEST(BattlePassLadder, NoTierPaysBackMoreGemsThanGiftsToReachItCost) {
+    // The cheapest gift, made over and over, never buys a profit: a tier's gems (with the
+    // tiers below it) are at most what the gifts to reach it (and the premium pass) cost.
+    // A premium pass earns half as much again on each reported event.
+    auto boosted = [](std::int64_t xp, bool premium) { return premium ? xp + xp / 2 : xp; };
+    for (bool premium : {false, true}) {
+        std::int64_t per_gem =
+            boosted(game::pass_xp_for(content::QuestEvent::AllianceContribution, 1), premium) +
+            boosted(
+                game::pass_xp_for(content::QuestEvent::AlliancePointsGiven, game::kPointsPerGem),
+                premium);
+        ASSERT_GT(per_gem, 0);
+        std::int64_t returned = 0;
+        for (const auto& tier : content::pass_tiers()) {
+            for (const auto* reward : {&tier.free_reward, &tier.premium_reward}) {
+                if (reward->resource == content::kGems &&
+                    (premium || reward == &tier.free_reward)) {
+                    returned += reward->amount;
+                }
+            }
+            std::int64_t given =
+                (tier.xp_required + per_gem - 1) / per_gem + (premium ? game::kPremiumPassGems : 0);
+            EXPECT_LE(returned, given) << "tier " << tier.tier << (premium ? " premium" : " free");
+        }
+    }
 }
