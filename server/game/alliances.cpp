@@ -397,7 +397,7 @@ Response do_contribute(const Request& req, const Params&, Context& ctx) {
 Response do_chat(const Request& req, const Params&, Context& ctx) {
     json body = parse_object(req.body);
     std::string text = trimmed(require_string(body, "message"));
-    if (auto e = check_shown_text(text, "message", 1, kAllianceChatMessageMax)) {
+    if (auto e = check_chat_text(text, "message")) {
         throw ApiError(400, *e);
     }
     std::lock_guard<std::mutex> lock(ctx.db.mutex());

@@ -24,7 +24,6 @@ constexpr std::int64_t kAllianceCost = 1000;  // gems, paid by the founder
 constexpr int kAllianceNameMin = 3;
 constexpr int kAllianceNameMax = 30;
 constexpr int kAllianceDescriptionMax = 500;
-constexpr int kAllianceChatMessageMax = 500;
 // Messages of the alliance chat handed out with the alliance.
 constexpr int kAllianceChatShown = 100;
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/database.hpp"
+#include "game/display_name.hpp"
 
 namespace kelvaro::game {
 
@@ -27,6 +28,11 @@ std::vector<std::string> parse_mentions(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<std::string> check_chat_text(const std::string& text, const char* field,
+                                           std::size_t max_chars) {
+    return check_shown_text(text, field, 1, max_chars);
+}
 
 ChatMessage append_chat_message(db::Database& db, ChatMessage message) {
     db::Transaction tx(db);

@@ -6,6 +6,7 @@
 //
 // Call with the database lock held.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,17 @@ class Database;
 namespace kelvaro::game {
 
 constexpr int kChatKeptPerChannel = 500;
+// Longest message text, in characters (code points).
+constexpr std::size_t kChatTextMaxChars = 500;
+
+// The one rule for a message's text on every path that stores chat (the live channels,
+// the alliance's own chat): valid UTF-8, 1 to `max_chars` characters, no control
+// characters (line breaks included: every chat input is one line) and no text-direction
+// marks, and not only white space or invisible characters. A message may reach a desktop
+// notice, so anything that could hide or reorder the text around it is refused. Returns
+// the error text naming `field`, or nothing when the text may be stored.
+std::optional<std::string> check_chat_text(const std::string& text, const char* field,
+                                           std::size_t max_chars = kChatTextMaxChars);
 
 struct ChatMessage {
     std::int64_t id = 0;

@@ -5,6 +5,7 @@
 
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/display_name.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/progress.hpp"
@@ -14,6 +15,10 @@
 namespace kelvaro::game {
 
 namespace {
+
+// A unit's name is shown to the player and in battles, so it follows the rule for shown
+// text: counted in characters, no control or text-direction characters, not invisible.
+constexpr std::size_t kUnitNameMaxChars = 40;
 
 struct UnitTemplate {
     const char* type;
@@ -63,16 +68,6 @@ bool is_unit_type(const std::string& type) {
     return std::all_of(type.begin(), type.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-bool is_unit_name(const std::string& name) {
-    if (name.empty() || name.size() > 40 || name.find_first_not_of(' ') == std::string::npos) {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
-}
-
 int units_of_type(db::Database& db, std::int64_t uid, const std::string& type) {
     auto st = db.prepare("SELECT COUNT(*) FROM units WHERE user_id = ? AND type = ?");
     st.bind(1, uid).bind(2, type);
@@ -87,8 +82,10 @@ Response do_train(const Request& req, const Params&, Context& ctx) {
         throw ApiError(400, "Field 'type' must be a unit type: 1-24 lower-case letters");
     }
     auto name = optional_string(body, "name");
-    if (name && !is_unit_name(*name)) {
-        throw ApiError(400, "Field 'name' must be 1-40 characters without control characters");
+    if (name) {
+        if (auto e = check_shown_text(*name, "name", 1, kUnitNameMaxChars)) {
+            throw ApiError(400, *e);
+        }
     }
     const auto& kind = content::unit_kind_or_knight(type);
 

@@ -343,3 +343,60 @@ TEST(ChatSocket, TheAllianceChannelIsOneHistoryThatOnlyMembersRead) {
     EXPECT_EQ(chat[0]["message"], "muster at dawn");
     EXPECT_EQ(chat[1]["message"], "bring torches");
 }
+
+TEST(ChatSocket, TheLiveChannelsAndTheAlliancePageKeepAndRefuseTheSameTexts) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--starting-gems", "1000"});
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada).status,
+              201);
+    ChatClient a(port);
+    a.authenticate(ada);
+    auto answer = [&] {
+        for (;;) {
+            json f = a.next();
+            if (f["type"] != "users_online" && f["type"] != "user_joined") {
+                return f;
+            }
+        }
+    };
+
+    std::string longest;
+    for (int i = 0; i < 500; ++i) {
+        longest += "\u00E4";  // 500 characters, 1000 bytes
+    }
+    struct Case {
+        std::string text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {longest, true},
+        {"Gr\u00FC\u00DFe \U0001F44B", true},
+        {longest + "x", false},
+        {"", false},
+        {" \t ", false},
+        {"\u200B\u2060", false},  // shows as nothing
+        {"pay \u202Egnp.exe", false},
+        {"left\u2066right", false},
+        {"bell\x07", false},
+        {"two\nlines", false},
+    };
+    for (const auto& c : cases) {
+        auto rest = post(port, "/api/alliance/chat", {{"message", c.text}}, ada);
+        EXPECT_EQ(rest.status, c.kept ? 201 : 400) << json(c.text) << rest.body;
+        if (c.kept) {
+            EXPECT_EQ(answer()["text"], c.text);  // the page's post reaches the live chat
+        }
+        for (const char* channel : {"alliance", "global"}) {
+            a.send({{"type", "chat"}, {"channel", channel}, {"text", c.text}});
+            json live = answer();
+            if (c.kept) {
+                EXPECT_EQ(live["type"], "chat") << channel << live;
+                EXPECT_EQ(live["text"], c.text);
+            } else {
+                EXPECT_EQ(live["type"], "error") << channel << json(c.text);
+            }
+        }
+    }
+}

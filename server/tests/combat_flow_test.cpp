@@ -173,6 +173,9 @@ TEST_F(ServerCombat, BadOrdersAreRefusedNamingTheFieldAndOtherPlayersBattlesAreH
         {"/api/combat/units/train", {{"type", "Knight!"}}, "type"},
         {"/api/combat/units/train", {{"type", "knight"}, {"name", ""}}, "name"},
         {"/api/combat/units/train", {{"type", "knight"}, {"name", 7}}, "name"},
+        {"/api/combat/units/train", {{"type", "knight"}, {"name", "Gu\u202Eard"}}, "name"},
+        {"/api/combat/units/train", {{"type", "knight"}, {"name", "\u200B\u2060"}}, "name"},
+        {"/api/combat/units/train", {{"type", "knight"}, {"name", std::string(41, 'n')}}, "name"},
         {"/api/combat/deploy", {{"formation", "speed"}}, "unitIds"},
         {"/api/combat/deploy", {{"unitIds", {unit}}}, "formation"},
         {"/api/combat/world-boss/attack", json::object(), "bossId"},
@@ -183,6 +186,15 @@ TEST_F(ServerCombat, BadOrdersAreRefusedNamingTheFieldAndOtherPlayersBattlesAreH
         EXPECT_EQ(r.status, 400) << c.path << " " << c.body.dump();
         EXPECT_NE(r.body.find(c.field), std::string::npos) << r.body;
     }
+    // Names are counted in characters: forty two-byte letters are a name.
+    std::string long_name;
+    for (int i = 0; i < 40; ++i) {
+        long_name += "\u00C4";
+    }
+    auto named =
+        post(port, "/api/combat/units/train", {{"type", "knight"}, {"name", long_name}}, owner);
+    EXPECT_EQ(named.status, 201) << named.body;
+    EXPECT_EQ(named.json()["data"]["name"], long_name);
     auto bad_action = post(port, path, {{"action", "dance"}}, owner);
     EXPECT_EQ(bad_action.status, 400);
     EXPECT_NE(bad_action.body.find("action"), std::string::npos);

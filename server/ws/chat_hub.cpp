@@ -20,18 +20,6 @@ bool known_channel(std::string_view channel) {
     return std::find(kChannels.begin(), kChannels.end(), channel) != kChannels.end();
 }
 
-// The text arrives as checked UTF-8 (the JSON reader refuses anything else), so the
-// characters are the bytes that do not continue a sequence.
-std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-bool blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 std::string frame(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -179,12 +167,12 @@ void ChatHub::receive(const std::shared_ptr<ChatPeer>& peer, std::string_view te
         return peer->send(
             error_frame("Field 'channel' must be global, alliance, trade or recruit"));
     }
-    if (body == value.end() || !body->is_string() || blank(body->get_ref<const std::string&>())) {
+    if (body == value.end() || !body->is_string()) {
         return peer->send(error_frame("Field 'text' must be a non-empty text"));
     }
-    if (characters(body->get_ref<const std::string&>()) > limits_.text_chars) {
-        return peer->send(error_frame("Field 'text' may be at most " +
-                                      std::to_string(limits_.text_chars) + " characters"));
+    if (auto refusal = game::check_chat_text(body->get_ref<const std::string&>(), "text",
+                                             limits_.text_chars)) {
+        return peer->send(error_frame(*refusal));
     }
     std::optional<std::int64_t> client_timestamp;
     auto stamp = value.find("timestamp");

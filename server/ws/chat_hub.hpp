@@ -25,7 +25,7 @@ class Database;
 namespace kelvaro::ws {
 
 struct ChatLimits {
-    std::size_t text_chars = 500;  // longest message text, in characters
+    std::size_t text_chars = game::kChatTextMaxChars;  // longest message text, in characters
     // Chat messages: a burst of this many, then one per `chat_interval_ms` on average.
     int chat_burst = 8;
     int chat_interval_ms = 1000;  // 0: neither this limit nor the next (benchmarks)
