@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libbrotli-dev libsecret-1-dev libsodium-dev libsqlite3-dev
+  libbrotli-dev libsecret-1-dev libsodium-dev libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring sqlite3
 )

@@ -99,7 +99,7 @@ std::string Statement::col_text(int i) const {
              : std::string();
 }
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, int schema_version) {
     int rc =
         sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -115,7 +115,7 @@ Database::Database(const std::string& path) {
     // FULL: an answered change is on disk before the answer leaves, even across power loss.
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
-    apply_migrations(*this);
+    apply_migrations(*this, schema_version);
 }
 
 Database::~Database() {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -67,8 +68,10 @@ class Statement {
 class Database {
   public:
     // Opens (creating when absent) the database file, turns on WAL and foreign keys and
-    // applies the pending migrations.
-    explicit Database(const std::string& path);
+    // applies the pending migrations (tests stop at `schema_version` to make a database
+    // as an earlier release left it).
+    explicit Database(const std::string& path,
+                      int schema_version = std::numeric_limits<int>::max());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

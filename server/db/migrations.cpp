@@ -1,8 +1,13 @@
 #include "db/migrations.hpp"
 
 #include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "db/database.hpp"
+#include "text/caseless.hpp"
 
 namespace kelvaro::db {
 
@@ -11,7 +16,33 @@ namespace {
 struct Migration {
     int version;
     const char* sql;
+    // Work SQL alone cannot do, run after `sql` in the same transaction.
+    void (*then)(Database&) = nullptr;
 };
+
+// Alliance names collide regardless of Unicode case and form, compared by their caseless
+// key under a unique index. Names founded before that rule may already collide: each
+// keeps its alliance, the oldest holds the key, and the others keep none (a new name is
+// still checked against theirs, in game/alliances.cpp).
+void key_alliance_names(Database& db) {
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+        auto st = db.prepare("SELECT id, name FROM alliances ORDER BY id");
+        while (st.step()) {
+            rows.emplace_back(st.col_int(0), st.col_text(1));
+        }
+    }
+    std::set<std::string> taken;
+    auto set_key = db.prepare("UPDATE alliances SET name_key = ? WHERE id = ?");
+    for (const auto& [id, name] : rows) {
+        std::string key = text::caseless_key(name);
+        if (taken.insert(key).second) {
+            set_key.bind(1, key).bind(2, id).run();
+            set_key.reset();
+        }
+    }
+    db.exec("CREATE UNIQUE INDEX alliances_name_key ON alliances(name_key)");
+}
 
 // Append new steps at the end; never edit a step that has shipped.
 constexpr Migration kMigrations[] = {
@@ -251,11 +282,52 @@ CREATE TABLE battle_pass_challenges (
     PRIMARY KEY (user_id, week, challenge_id)
 );
 )sql"},
+    // Chat messages and crafting orders hand their ids to clients, which keep them: a
+    // client drops a message whose id it already holds, and a cancel names its order by
+    // id. Without AUTOINCREMENT SQLite hands out the largest id again once its row is
+    // deleted (a dissolved alliance's chat, a finished order), so both tables are rebuilt
+    // with it; the copied rows set the counter to the largest id kept.
+    {10, R"sql(
+CREATE TABLE chat_messages_new (
+    id           INTEGER PRIMARY KEY AUTOINCREMENT,
+    channel      TEXT NOT NULL,
+    alliance_id  INTEGER,
+    user_id      INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    username     TEXT NOT NULL,
+    sender_name  TEXT NOT NULL,
+    text         TEXT NOT NULL,
+    mentions     TEXT NOT NULL DEFAULT '[]',
+    created_ms   INTEGER NOT NULL
+);
+INSERT INTO chat_messages_new
+    (id, channel, alliance_id, user_id, username, sender_name, text, mentions, created_ms)
+    SELECT id, channel, alliance_id, user_id, username, sender_name, text, mentions, created_ms
+    FROM chat_messages;
+DROP TABLE chat_messages;
+ALTER TABLE chat_messages_new RENAME TO chat_messages;
+CREATE INDEX chat_messages_channel ON chat_messages(channel, alliance_id, id);
+CREATE TABLE crafting_orders_new (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id     INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    recipe_id   TEXT NOT NULL,
+    quantity    INTEGER NOT NULL,
+    materials   TEXT NOT NULL,
+    started_ms  INTEGER NOT NULL,
+    ends_ms     INTEGER NOT NULL
+);
+INSERT INTO crafting_orders_new
+    (id, user_id, recipe_id, quantity, materials, started_ms, ends_ms)
+    SELECT id, user_id, recipe_id, quantity, materials, started_ms, ends_ms FROM crafting_orders;
+DROP TABLE crafting_orders;
+ALTER TABLE crafting_orders_new RENAME TO crafting_orders;
+CREATE INDEX crafting_orders_user ON crafting_orders(user_id, id);
+)sql"},
+    {11, "ALTER TABLE alliances ADD COLUMN name_key TEXT", key_alliance_names},
 };
 
 }  // namespace
 
-void apply_migrations(Database& db) {
+void apply_migrations(Database& db, int last_version) {
     db.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY)");
     int current = 0;
     {
@@ -265,11 +337,14 @@ void apply_migrations(Database& db) {
         }
     }
     for (const auto& m : kMigrations) {
-        if (m.version <= current) {
+        if (m.version <= current || m.version > last_version) {
             continue;
         }
         Transaction tx(db);
         db.exec(m.sql);
+        if (m.then) {
+            m.then(db);
+        }
         db.prepare("INSERT INTO schema_migrations(version) VALUES (?)").bind(1, m.version).run();
         tx.commit();
     }

@@ -15,6 +15,7 @@
 #include "game/progress.hpp"
 #include "game/units.hpp"
 #include "json_body.hpp"
+#include "text/caseless.hpp"
 
 namespace kelvaro::game {
 
@@ -245,12 +246,8 @@ Response do_create(const Request& req, const Params&, Context& ctx) {
     if (alliance_of(ctx.db, uid)) {
         throw ApiError(409, "You are already in an alliance");
     }
-    {
-        auto st = ctx.db.prepare("SELECT 1 FROM alliances WHERE name = ?");
-        st.bind(1, name);
-        if (st.step()) {
-            throw ApiError(409, "An alliance with this name already exists");
-        }
+    if (alliance_name_taken(ctx.db, name)) {
+        throw ApiError(409, "An alliance with this name already exists");
     }
     {
         auto st = ctx.db.prepare("SELECT 1 FROM alliances WHERE tag = ?");
@@ -270,8 +267,9 @@ Response do_create(const Request& req, const Params&, Context& ctx) {
     save_kingdom(ctx.db, k);
     std::int64_t now = ctx.now_ms();
     auto ins = ctx.db.prepare(
-        "INSERT INTO alliances(name, tag, description, created_ms) VALUES (?,?,?,?)");
-    ins.bind(1, name).bind(2, tag).bind(3, description).bind(4, now).run();
+        "INSERT INTO alliances(name, name_key, tag, description, created_ms) VALUES (?,?,?,?,?)");
+    ins.bind(1, name).bind(2, text::caseless_key(name)).bind(3, tag).bind(4, description);
+    ins.bind(5, now).run();
     std::int64_t id = ctx.db.last_insert_id();
     add_member(ctx.db, id, uid, "leader", now);
     json alliance = alliance_json(*load_alliance(ctx.db, id), player_power(ctx.db, uid));
@@ -420,6 +418,24 @@ int alliance_level(std::int64_t total_contribution) {
 
 int alliance_max_members(int level) {
     return kBaseMembers + kMembersPerLevel * (level - 1);
+}
+
+bool alliance_name_taken(db::Database& db, const std::string& name) {
+    const std::string key = text::caseless_key(name);
+    auto st = db.prepare("SELECT 1 FROM alliances WHERE name_key = ?");
+    st.bind(1, key);
+    if (st.step()) {
+        return true;
+    }
+    // Alliances founded before names were keyed may collide with one another; all but
+    // the oldest of those hold no key, and are compared here (there are few, if any).
+    auto unkeyed = db.prepare("SELECT name FROM alliances WHERE name_key IS NULL");
+    while (unkeyed.step()) {
+        if (text::caseless_key(unkeyed.col_text(0)) == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::int64_t> alliance_of(db::Database& db, std::int64_t user_id) {

@@ -39,6 +39,11 @@ constexpr int kMaxAllianceLevel = 10;
 int alliance_level(std::int64_t total_contribution);
 int alliance_max_members(int level);
 
+// Whether `name` is already an alliance's name, regardless of Unicode case and form
+// ("ärger bande" takes "Ärger Bande"; see text/caseless.hpp). Call with the database
+// lock held.
+bool alliance_name_taken(db::Database& db, const std::string& name);
+
 // The alliance the player belongs to, if any. Call with the database lock held.
 std::optional<std::int64_t> alliance_of(db::Database& db, std::int64_t user_id);
 

@@ -87,11 +87,17 @@ TEST_F(ServerAlliances, FoundingRechecksTheRulesAndChargesOnce) {
     EXPECT_EQ(found(bea, "Steel Pact", "Iron").status, 409);
     EXPECT_EQ(kingdom(bea)["gems"], 1500);
 
-    // Leaving alone dissolves the alliance; the name is free again, the gems are not back.
+    // Leaving alone dissolves the alliance and its chat; the name is free again, the gems
+    // are not back, and the ids of the chat that went are never handed out again.
     auto created = found(bea, "Steel Pact", "STL");
     ASSERT_EQ(created.status, 201) << created.body;
     EXPECT_EQ(created.json()["cost"], 1000);
+    auto farewell = post(port, "/api/alliance/chat", {{"message", "farewell"}}, bea);
+    ASSERT_EQ(farewell.status, 201) << farewell.body;
     EXPECT_EQ(post(port, "/api/alliance/leave", json::object(), bea).json()["dissolved"], true);
+    auto later = post(port, "/api/alliance/chat", {{"message", "hello"}}, ada);
+    ASSERT_EQ(later.status, 201) << later.body;
+    EXPECT_GT(later.json()["id"].get<std::int64_t>(), farewell.json()["id"].get<std::int64_t>());
     auto poor = found(bea, "Steel Pact", "STL");
     EXPECT_EQ(poor.status, 400);
     EXPECT_EQ(poor.json()["error"],
@@ -99,6 +105,26 @@ TEST_F(ServerAlliances, FoundingRechecksTheRulesAndChargesOnce) {
     auto list = get(port, "/api/alliance", bea).json()["alliances"];
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["name"], "Iron Pact");
+}
+
+TEST_F(ServerAlliances, NamesCollideRegardlessOfUnicodeCaseAndForm) {
+    std::string ada = register_user(port, "ada");
+    std::string bea = register_user(port, "bea");
+    ASSERT_EQ(found(ada, "\u00C4rger Stra\u00DFe", "ARG").status, 201);
+    const std::string taken[] = {
+        "\u00E4rger stra\u00DFe",        // lower case
+        "\u00C4RGER STRASSE",            // upper case, where ß becomes SS
+        "A\u0308rger Stra\u00DFe",       // Ä written as A and a combining diaeresis
+        "\u00C4rger Stra\u00DFe\u200B",  // an invisible character added
+        "\uFF21\u0308rger Stra\u00DFe",  // a full-width A
+    };
+    for (const auto& name : taken) {
+        auto r = found(bea, name, "BEA");
+        EXPECT_EQ(r.status, 409) << json(name) << r.body;
+    }
+    EXPECT_EQ(kingdom(bea)["gems"], 1500);
+    auto other = found(bea, "\u00C4rger Gasse", "BEA");
+    EXPECT_EQ(other.status, 201) << other.body;
 }
 
 TEST_F(ServerAlliances, MembersJoinContributeTalkAndLeave) {

@@ -214,8 +214,12 @@ TEST(ServerCrafting, RefusedOrdersTakeNothingAndCancelGivesEverythingBack) {
     EXPECT_EQ(w.post("/api/crafting/complete", t).body["completed"], json::array());
     EXPECT_EQ(w.held("/api/inventory", t, "iron_sword"), 0);
 
-    // Item materials come back too, also when the last unit was taken.
-    ASSERT_EQ(w.post("/api/crafting/craft", t, {{"recipeId", "herbs"}}).status, 201);
+    // Item materials come back too, also when the last unit was taken. A cancel repeated
+    // with the id of the order already gone does not reach the newer one.
+    Answer herbs = w.post("/api/crafting/craft", t, {{"recipeId", "herbs"}});
+    ASSERT_EQ(herbs.status, 201);
+    EXPECT_NE(herbs.body["entry"]["id"], id);
+    EXPECT_EQ(w.post("/api/crafting/queue/" + id + "/cancel", t).status, 404);
     w.now += 20'000;
     w.post("/api/crafting/complete", t);
     Answer thread = w.post("/api/crafting/craft", t, {{"recipeId", "thread"}});
