@@ -121,6 +121,7 @@ TEST_F(ServerAlliances, NamesCollideRegardlessOfUnicodeCaseAndForm) {
     for (const auto& name : taken) {
         auto r = found(bea, name, "BEA");
         EXPECT_EQ(r.status, 409) << json(name) << r.body;
+        EXPECT_EQ(r.json()["error"], "An alliance with this name already exists") << json(name);
     }
     EXPECT_EQ(kingdom(bea)["gems"], 1500);
     auto other = found(bea, "\u00C4rger Gasse", "BEA");

@@ -396,6 +396,8 @@ TEST(ChatSocket, TheLiveChannelsAndTheAlliancePageKeepAndRefuseTheSameTexts) {
                 EXPECT_EQ(live["text"], c.text);
             } else {
                 EXPECT_EQ(live["type"], "error") << channel << json(c.text);
+                EXPECT_NE(live["message"].get<std::string>().find("'text'"), std::string::npos)
+                    << live;  // refused for its text, not for its pace
             }
         }
     }
