@@ -73,7 +73,8 @@ ServerOrigin ServerOrigin::parse(std::string_view text) {
             port = rest.substr(colon + 1);
         }
         if (host.empty() || !std::all_of(host.begin(), host.end(), isHostNameChar) ||
-            host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos) {
+            host.front() == '.' || host.back() == '.' ||
+            host.find("..") != std::string_view::npos) {
             fail(text, "invalid host name");
         }
     }
@@ -82,9 +83,9 @@ ServerOrigin ServerOrigin::parse(std::string_view text) {
     origin.port_ = origin.secure() ? 443 : 80;
     origin.authority_ = origin.host_;
     if (rest.size() > host.size()) {
-        if (port.empty() || port.size() > 5 ||
-            !std::all_of(port.begin(), port.end(),
-                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            })) {
             fail(text, "invalid port");
         }
         const int value = std::stoi(std::string(port));

@@ -10,7 +10,7 @@ namespace kelvaro::api {
 // server address the client uses (API base, update endpoint, chat endpoint) is
 // derived from this one value.
 class ServerOrigin {
-public:
+  public:
     // Throws std::invalid_argument with a message naming the problem.
     static ServerOrigin parse(std::string_view text);
 
@@ -29,7 +29,7 @@ public:
 
     bool operator==(const ServerOrigin&) const = default;
 
-private:
+  private:
     std::string text_;
     std::string scheme_;
     std::string host_;
