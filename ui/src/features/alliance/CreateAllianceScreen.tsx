@@ -1,8 +1,7 @@
 import { ArrowLeft, Check, Crown, Gem, Shield, TriangleAlert, Users } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { createAlliance } from '../../state/alliance';
 import { failureReason } from '../../state/failure';
 import { formatCompact } from '../../shared/formatCompact';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
@@ -66,12 +65,11 @@ export function CreateAllianceScreen() {
     }
     setCreating(true);
     try {
-      const answer = await apiClient.post<{ cost?: unknown } | null>(Endpoints.alliance.create, {
+      const charged = await createAlliance({
         name: name.trim(),
         tag: tag.trim(),
         description: description.trim(),
       });
-      const charged = typeof answer?.cost === 'number' ? answer.cost : 0;
       const store = useResourceStore.getState();
       store.updateResources({ gems: store.resources.gems - charged });
       navigate('/alliance');

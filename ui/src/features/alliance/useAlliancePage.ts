@@ -1,11 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
 import { failureReason } from '../../state/failure';
 import {
+  contributeToAlliance,
   fetchAlliances,
   fetchMyAlliance,
-  readChatMessage,
+  joinAlliance,
+  leaveAlliance,
+  sendAllianceMessage,
   type Alliance,
   type AllianceChatMessage,
   type AllianceMember,
@@ -78,9 +79,7 @@ export function useAlliancePage() {
     sendingNow.current = true;
     setSending(true);
     try {
-      const stored = readChatMessage(
-        await apiClient.post<unknown>(Endpoints.alliance.chat, { message: text }),
-      );
+      const stored = await sendAllianceMessage(text);
       if (stored && alive.current) setChat((list) => [...list, stored]);
       return true;
     } catch (error) {
@@ -98,11 +97,7 @@ export function useAlliancePage() {
     if (amount === null) return false;
     setContributing(true);
     try {
-      const answer = await apiClient.post<{ success?: unknown } | null>(
-        Endpoints.alliance.contribute,
-        { type, amount },
-      );
-      if (answer?.success !== true) return false;
+      if (!(await contributeToAlliance(type, amount))) return false;
       const resources = useResourceStore.getState();
       resources.updateResources({ [type]: resources.resources[type] - amount });
       void load();
@@ -120,7 +115,7 @@ export function useAlliancePage() {
     if (!window.confirm('Are you sure you want to leave this alliance?')) return;
     setLeaving(true);
     try {
-      await apiClient.post(Endpoints.alliance.leave, {});
+      await leaveAlliance();
       // The side panel's alliance card reads the store.
       useAllianceStore.getState().clearAlliance();
       setAlliance(null);
@@ -138,7 +133,7 @@ export function useAlliancePage() {
   const join = async (id: string | number) => {
     setJoiningId(id);
     try {
-      await apiClient.post(Endpoints.alliance.join(String(id)), {});
+      await joinAlliance(id);
       await load();
     } catch (error) {
       console.error('Failed to join alliance:', error);

@@ -1,50 +1,8 @@
 // The arena page's fixed tables and the small rules it applies on its own:
 // training cost, quantity bounds, the names of trained units, reading lists.
 
-export interface CombatUnit {
-  id: string;
-  type: string;
-  name: string;
-  level: number;
-  count: number;
-  hp: number;
-  maxHp: number;
-  attack: number;
-  defense: number;
-  speed: number;
-  status: string;
-}
-
-export interface BattleEntry {
-  id: string;
-  name: string;
-  hp: number;
-  maxHp: number;
-  type?: string;
-}
-
-export interface CombatInstance {
-  id: string;
-  name: string;
-  round: number;
-  type: string;
-  status: string;
-  playerUnits: BattleEntry[];
-  enemyUnits: BattleEntry[];
-  rewards?: { type: string; amount: number }[];
-}
-
-export interface WorldBoss {
-  id: string;
-  name: string;
-  level?: number;
-  hp: number;
-  maxHp: number;
-  attack: number;
-  defense: number;
-  participants: number;
-  rewardPool: number;
-}
+export type { BattleEntry, CombatInstance, CombatUnit, WorldBoss } from '../../state/combat';
+import type { CombatUnit } from '../../state/combat';
 
 export type CombatAction = 'attack' | 'defend' | 'special' | 'retreat';
 
@@ -115,8 +73,3 @@ export function trainingNames(army: CombatUnit[], type: string, quantity: number
 }
 
 export const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
-
-/** A list from the server as the page's records; entries that are not objects are dropped. */
-export function recordsOf<T>(list: unknown[]): T[] {
-  return list.filter((e): e is T => typeof e === 'object' && e !== null);
-}

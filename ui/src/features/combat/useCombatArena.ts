@@ -1,15 +1,15 @@
 import { useCallback, useEffect, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
 import {
+  actInBattle,
+  attackWorldBoss,
+  deployUnits,
+  fetchArmy,
   fetchCombatInstances,
-  fetchCombatUnits,
   fetchWorldBosses,
-  listMember,
+  trainUnit,
 } from '../../state/combat';
 import { loadResources } from '../../state/kingdom';
 import {
-  recordsOf,
   trainingCost,
   trainingNames,
   type CombatAction,
@@ -93,8 +93,8 @@ export function useCombatArena() {
   // Each loader sets its list and clears its loading flag; the caller sets the flag.
   const loadUnits = useCallback(
     () =>
-      fetchCombatUnits({ fresh: true })
-        .then((answer) => setUnits(recordsOf<CombatUnit>(listMember(answer, 'data'))))
+      fetchArmy({ fresh: true })
+        .then((army) => setUnits(army.units))
         .catch((failure: unknown) => {
           console.error('Failed to load units:', failure);
           setError('Failed to load units');
@@ -105,7 +105,7 @@ export function useCombatArena() {
   const loadInstances = useCallback(
     () =>
       fetchCombatInstances({ fresh: true })
-        .then((answer) => setInstances(recordsOf<CombatInstance>(listMember(answer, 'data'))))
+        .then(setInstances)
         .catch((failure: unknown) => console.error('Failed to load instances:', failure))
         .finally(() => setLoadingInstances(false)),
     [],
@@ -113,7 +113,7 @@ export function useCombatArena() {
   const loadBosses = useCallback(
     () =>
       fetchWorldBosses({ fresh: true })
-        .then((answer) => setBosses(recordsOf<WorldBoss>(listMember(answer, 'data'))))
+        .then(setBosses)
         .catch((failure: unknown) => console.error('Failed to load world bosses:', failure))
         .finally(() => setLoadingBosses(false)),
     [],
@@ -149,9 +149,7 @@ export function useCombatArena() {
     setError(null);
     const names = trainingNames(units, trainType, quantity);
     try {
-      await Promise.all(
-        names.map((name) => apiClient.post(Endpoints.combat.train, { type: trainType, name })),
-      );
+      await Promise.all(names.map((name) => trainUnit(trainType, name)));
       setSuccess(`Successfully trained ${quantity} ${trainType}(s)`);
       reloadUnits();
       setQuantity(1);
@@ -170,7 +168,7 @@ export function useCombatArena() {
     setDeploying(true);
     setError(null);
     try {
-      await apiClient.post(Endpoints.combat.deploy, { unitIds: chosen, formation });
+      await deployUnits(chosen, formation);
       setSuccess('Units deployed successfully');
       setChosen([]);
       // The deployed units are no longer idle: the army and the deploy list
@@ -190,21 +188,16 @@ export function useCombatArena() {
     setError(null);
     if (action === 'attack' || action === 'special') playSound('hit');
     try {
-      const answer = await apiClient.post<{ data?: CombatInstance }>(
-        Endpoints.combat.action(selected.id),
-        { action },
-      );
+      const battle = await actInBattle(selected.id, action);
       setSuccess(`Action executed: ${action}`);
       reloadInstances();
-      if (answer?.data) {
-        setDamage(damageBetween(selected, answer.data));
-        if (selected.status === 'active' && answer.data.status !== 'active') {
-          battleEnded(answer.data);
-        }
-        setSelected(answer.data);
-        if (answer.data.status === 'completed') refreshTopBar();
+      if (battle) {
+        setDamage(damageBetween(selected, battle));
+        if (selected.status === 'active' && battle.status !== 'active') battleEnded(battle);
+        setSelected(battle);
+        if (battle.status === 'completed') refreshTopBar();
         // A battle that has ended sends its survivors back to the army.
-        if (answer.data.status !== 'active') reloadUnits();
+        if (battle.status !== 'active') reloadUnits();
       }
     } catch (failure) {
       setError(failureReason(failure, 'Failed to execute action'));
@@ -218,7 +211,7 @@ export function useCombatArena() {
     setError(null);
     playSound('hit');
     try {
-      await apiClient.post(Endpoints.combat.attackBoss, { bossId });
+      await attackWorldBoss(bossId);
       setSuccess('Attack executed!');
       reloadBosses();
     } catch (failure) {

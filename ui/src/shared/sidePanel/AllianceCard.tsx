@@ -1,7 +1,7 @@
 import { Flag, Users } from 'lucide-react';
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchMyAlliance, readAlliance } from '../../state/alliance';
+import { fetchMyAlliance, storedAlliance } from '../../state/alliance';
 import { useAllianceStore } from '../../state/allianceStore';
 
 const button =
@@ -11,7 +11,7 @@ const button =
 export function AllianceCard() {
   const navigate = useNavigate();
   const stored = useAllianceStore((s) => s.myAlliance);
-  const alliance = stored ? readAlliance(stored) : null;
+  const alliance = storedAlliance(stored);
 
   // The store shows the last known alliance at once; the answer brings it up to date.
   useEffect(() => {

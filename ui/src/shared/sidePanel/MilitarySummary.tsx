@@ -1,7 +1,7 @@
 import { Flag, Swords, Target, Users, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchCombatUnits, listMember } from '../../state/combat';
+import { fetchArmy } from '../../state/combat';
 import { groupTitle, groupUnits, type UnitGroup } from './military';
 
 const UNIT_ICONS: Record<string, { icon: LucideIcon; colour: string }> = {
@@ -21,8 +21,8 @@ export function MilitarySummary() {
 
   useEffect(() => {
     let alive = true;
-    fetchCombatUnits()
-      .then((answer) => alive && setGroups(groupUnits(listMember(answer, 'units'))))
+    fetchArmy()
+      .then((army) => alive && setGroups(groupUnits(army.counts)))
       .catch((error: unknown) => {
         console.error('Failed to load units', error);
         if (alive) setGroups([]);
