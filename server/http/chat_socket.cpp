@@ -19,6 +19,10 @@ namespace websocket = boost::beast::websocket;
 
 namespace {
 
+ws::Frame text_frame(std::string text) {
+    return std::make_shared<const std::string>(std::move(text));
+}
+
 // How long a connection may take to open (handshake) and how long it may stay silent:
 // past half of it the server pings, and a peer that answers nothing is dropped.
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
@@ -49,7 +53,8 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
             request, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
     }
 
-    void send(std::string frame) override {
+    using ws::ChatPeer::send;
+    void send(ws::Frame frame) override {
         boost::asio::post(ws_.get_executor(),
                           [self = shared_from_this(), frame = std::move(frame)]() mutable {
                               self->enqueue(std::move(frame));
@@ -76,7 +81,8 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
         auth_deadline_.async_wait([weak = weak_from_this()](beast::error_code wait_ec) {
             auto self = weak.lock();
             if (!wait_ec && self && !self->hub_.authenticated(*self)) {
-                self->enqueue(R"({"type":"auth_error","message":"Authentication timed out"})");
+                self->enqueue(
+                    text_frame(R"({"type":"auth_error","message":"Authentication timed out"})"));
                 self->closing_ = true;
                 if (!self->writing_) {
                     self->close_gracefully();
@@ -102,7 +108,7 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
         }
         if (!ws_.got_text()) {
             buffer_.consume(buffer_.size());
-            enqueue(R"({"type":"error","message":"Only text frames are accepted"})");
+            enqueue(text_frame(R"({"type":"error","message":"Only text frames are accepted"})"));
             return read();
         }
         std::string text = beast::buffers_to_string(buffer_.data());
@@ -115,40 +121,44 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
 
     // Runs on the connection's strand. A reader that falls this far behind is dropped
     // rather than buffered for without end.
-    void enqueue(std::string frame) {
+    void enqueue(ws::Frame frame) {
         if (!open_ || closed_ || closing_) {
             return;
         }
         if (queue_.size() >= limits_.chat_queue_frames ||
-            queued_bytes_ + frame.size() > limits_.chat_queue_bytes) {
+            queued_bytes_ + frame->size() > limits_.chat_queue_bytes) {
             log::debug("chat: dropping a connection that does not read its messages");
             return drop();
         }
-        queued_bytes_ += frame.size();
+        queued_bytes_ += frame->size();
         queue_.push_back(std::move(frame));
         if (!writing_) {
             write();
         }
     }
 
+    // The completion handler holds the frame being written: a drop meanwhile empties the
+    // queue but cannot free the bytes the write still reads.
     void write() {
         writing_ = true;
         ws_.text(true);
-        ws_.async_write(
-            boost::asio::buffer(queue_.front()),
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+        ws::Frame frame = queue_.front();
+        ws_.async_write(boost::asio::buffer(*frame),
+                        [self = shared_from_this(), frame](beast::error_code ec, std::size_t) {
+                            self->on_write(ec);
+                        });
     }
 
     void on_write(beast::error_code ec) {
         writing_ = false;
+        if (closed_) {
+            return;  // finish() already emptied the queue
+        }
         if (ec) {
             return finish();
         }
-        queued_bytes_ -= queue_.front().size();
+        queued_bytes_ -= queue_.front()->size();
         queue_.pop_front();
-        if (closed_) {
-            return;
-        }
         if (!queue_.empty()) {
             return write();
         }
@@ -195,7 +205,7 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
     Limits limits_;
     boost::asio::steady_timer auth_deadline_;
     beast::flat_buffer buffer_;
-    std::deque<std::string> queue_;
+    std::deque<ws::Frame> queue_;
     std::size_t queued_bytes_ = 0;
     bool open_ = false;
     bool writing_ = false;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "db/database.hpp"
+#include "game/chat_history.hpp"
 #include "server_process.hpp"
 #include "test_client.hpp"
 
@@ -78,6 +80,20 @@ class ChatClient {
             }
         }
         return nullptr;
+    }
+
+    // Reads up to the answer of a ping sent now: every frame already on its way.
+    std::vector<json> drain() {
+        send({{"type", "ping"}});
+        std::vector<json> frames;
+        for (json f = next(); f["type"] != "pong"; f = next()) {
+            if (f["type"] == "closed" || f["type"] == "silence") {
+                ADD_FAILURE() << "the connection ended: " << f;
+                break;
+            }
+            frames.push_back(std::move(f));
+        }
+        return frames;
     }
 
     json authenticate(const std::string& token) {
@@ -401,4 +417,53 @@ TEST(ChatSocket, TheLiveChannelsAndTheAlliancePageKeepAndRefuseTheSameTexts) {
             }
         }
     }
+}
+
+TEST(ChatSocket, AStoredHistoryLargerThanTheSendQueueGreetsAMemberWithItsNewestPart) {
+    TempDir dir;
+    std::string ada;
+    std::int64_t ada_id = 0;
+    std::int64_t alliance = 0;
+    {
+        ServerProcess server(dir.path(), {"--starting-gems", "1000"});
+        ada = register_user(server.port(), "ada");
+        ada_id = std::stoll(id_of(server.port(), ada));
+        ASSERT_EQ(
+            post(server.port(), "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada)
+                .status,
+            201);
+        alliance = get(server.port(), "/api/alliance/my", ada).json()["alliance"]["id"];
+    }
+    // Control characters are written back six times longer, and each frame carries the
+    // text twice: every channel a member reads holds far more than one send queue.
+    std::int64_t newest = 0;
+    {
+        kelvaro::db::Database db((dir.path() / "server.db").string());
+        std::lock_guard<std::mutex> lock(db.mutex());
+        for (const char* channel : {"global", "alliance", "trade", "recruit"}) {
+            for (int i = 0; i < 60; ++i) {
+                kelvaro::game::ChatMessage m;
+                m.channel = channel;
+                if (m.channel == "alliance") {
+                    m.alliance_id = alliance;
+                }
+                m.user_id = ada_id;
+                m.username = m.sender_name = "ada";
+                m.text = std::string(500, '\x01');
+                m.created_ms = 1000;
+                newest = kelvaro::game::append_chat_message(db, std::move(m)).id;
+            }
+        }
+    }
+    ServerProcess server(dir.path());
+    for (int sign_in = 0; sign_in < 2; ++sign_in) {
+        ChatClient member(server.port());
+        member.authenticate(ada);
+        std::vector<json> history = member.drain();
+        ASSERT_FALSE(history.empty());
+        EXPECT_LT(history.size(), 4u * 50u);  // cut short by size, not by count
+        EXPECT_EQ(history.back()["id"], newest);
+        EXPECT_EQ(history.back()["text"], std::string(500, '\x01'));
+    }
+    EXPECT_EQ(get(server.port(), "/api/kingdom", ada).status, 200);
 }

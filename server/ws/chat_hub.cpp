@@ -41,6 +41,24 @@ json chat_json(const game::ChatMessage& m) {
             {"mentions", m.mentions}};
 }
 
+// The frames of `history` (oldest first) that the greeting carries: the newest ones whose
+// encoded sizes add up to at most `budget` bytes, oldest first.
+std::vector<std::string> history_frames(const std::vector<game::ChatMessage>& history,
+                                        std::size_t budget) {
+    std::vector<std::string> frames;
+    std::size_t bytes = 0;
+    for (auto m = history.rbegin(); m != history.rend(); ++m) {
+        std::string text = frame(chat_json(*m));
+        if (bytes + text.size() > budget) {
+            break;
+        }
+        bytes += text.size();
+        frames.push_back(std::move(text));
+    }
+    std::reverse(frames.begin(), frames.end());
+    return frames;
+}
+
 bool word_char(char c) {
     auto u = static_cast<unsigned char>(c);
     return std::isalnum(u) != 0 || c == '_';
@@ -226,8 +244,8 @@ void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::stri
     }
     peer->send(frame({{"type", "auth_success"}, {"userId", user->id}}));
     peer->send(frame({{"type", "users_online"}, {"users", users}}));
-    for (const auto& m : history) {
-        peer->send(frame(chat_json(m)));
+    for (auto& text : history_frames(history, limits_.history_bytes)) {
+        peer->send(std::move(text));
     }
     if (first) {
         std::string joined =
@@ -289,13 +307,13 @@ void ChatHub::publish(const game::ChatMessage& message) {
 void ChatHub::publish_locked(const game::ChatMessage& message, const ChatPeer* sender,
                              std::optional<std::int64_t> client_timestamp) {
     json value = chat_json(message);
-    const std::string text = frame(value);
-    std::string echo;
+    const Frame text = std::make_shared<const std::string>(frame(value));
+    Frame echo;
     if (sender && client_timestamp) {
         // The sender's own copy names the local time it was written at, so the panel can
         // match it to the message it already shows.
         value["clientTimestamp"] = *client_timestamp;
-        echo = frame(value);
+        echo = std::make_shared<const std::string>(frame(value));
     }
     const bool alliance_only = message.channel == "alliance";
     if (alliance_only && !message.alliance_id) {
@@ -309,7 +327,7 @@ void ChatHub::publish_locked(const game::ChatMessage& message, const ChatPeer* s
             continue;
         }
         if (auto peer = connection.peer.lock()) {
-            peer->send(key == sender && !echo.empty() ? echo : text);
+            peer->send(key == sender && echo ? echo : text);
         }
     }
 }

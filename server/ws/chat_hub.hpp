@@ -33,14 +33,22 @@ struct ChatLimits {
     int frame_burst = 40;
     int frames_per_second = 20;
     int history_per_channel = 50;  // sent after "auth_success"
+    // ...and at most this many bytes of those frames (the newest), so that the greeting
+    // fits well inside a connection's send queue however long the stored texts are.
+    std::size_t history_bytes = 256 * 1024;
 };
+
+// One outgoing text frame. Shared, so a message sent to many connections is held once,
+// and an in-flight write keeps its bytes alive whatever happens to the connection.
+using Frame = std::shared_ptr<const std::string>;
 
 // One connection as the hub sees it. Both calls are safe from any thread and never block.
 class ChatPeer {
   public:
     virtual ~ChatPeer() = default;
     // Queues one text frame.
-    virtual void send(std::string frame) = 0;
+    virtual void send(Frame frame) = 0;
+    void send(std::string text) { send(std::make_shared<const std::string>(std::move(text))); }
     // Ends the connection once the frames already queued are out.
     virtual void close() = 0;
 };
