@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= 2
 
-.PHONY: all deps ui build run test test-ui test-native test-e2e bench lint format clean
+.PHONY: all deps ui build run test test-format test-ui test-native test-e2e bench lint format clean
 
 all: build
 
@@ -22,7 +22,11 @@ build: ui
 run: build
 	tools/run.sh $(BUILD_DIR)
 
-test: build test-ui test-native test-e2e
+test: build test-format test-ui test-native test-e2e
+
+# C++ layout is checked where CI looks, so an unformatted file cannot land.
+test-format:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 
 test-ui:
 	cd ui && npm run lint --silent && npx vitest run
@@ -36,9 +40,8 @@ test-e2e:
 bench: build
 	bench/run.sh $(BUILD_DIR)
 
-lint:
+lint: test-format
 	cd ui && npm run lint --silent
-	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 
 format:
 	cd ui && npm run format --silent
