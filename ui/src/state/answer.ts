@@ -43,6 +43,9 @@ export const id: Reader<string> = (v, at) =>
     ? String(v)
     : refuse(at, 'an identifier');
 
+/** Any value, kept as sent (for parts a page only counts or passes on). */
+export const anything: Reader<unknown> = (v) => v;
+
 /** Any record, kept as sent (for parts a page only passes on). */
 export const anyRecord: Reader<Fields> = (v, at) => (isRecord(v) ? v : refuse(at, 'a record'));
 

@@ -1,18 +1,17 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { apiClient } from '../host/apiClient';
-import { Endpoints, ExtraEndpoints } from '../host/endpoints';
+import {
+  buyPremium,
+  claimTierReward,
+  fetchSeason,
+  type SeasonChallenge,
+  type SeasonTier,
+} from './battlePass';
 import { failureReason } from './failure';
 import { persistStorage } from './storage';
 
-export interface BattlePassTier {
-  tier: number;
-  freeClaimed: boolean;
-  premiumClaimed: boolean;
-  [member: string]: unknown;
-}
-
-export type BattlePassChallenge = Record<string, unknown>;
+export type BattlePassTier = SeasonTier;
+export type BattlePassChallenge = SeasonChallenge;
 
 export interface BattlePassFields {
   currentTier: number;
@@ -52,18 +51,6 @@ export const initialBattlePassFields = (): BattlePassFields => ({
   error: null,
 });
 
-const LOADED_MEMBERS = [
-  'currentTier',
-  'currentXp',
-  'xpForNextTier',
-  'isPremium',
-  'seasonNumber',
-  'seasonName',
-  'timeRemaining',
-  'tiers',
-  'challenges',
-] as const;
-
 const XP_ROLLOVER_LIMIT = 1000;
 
 /** Adds experience, rolling over into as many tiers as it covers. */
@@ -94,15 +81,7 @@ export const useBattlePassStore = create<BattlePassState>()(
       async fetchBattlePass() {
         set({ isLoading: true, error: null });
         try {
-          const answer = await apiClient.get<Partial<BattlePassFields> | null>(
-            Endpoints.economy.battlePass,
-          );
-          if (!answer || typeof answer !== 'object') throw new Error('');
-          const loaded: Partial<BattlePassFields> = {};
-          for (const key of LOADED_MEMBERS) {
-            (loaded as Record<string, unknown>)[key] = answer[key];
-          }
-          set({ ...loaded, isLoading: false });
+          set({ ...(await fetchSeason()), isLoading: false });
         } catch (error) {
           set({ isLoading: false, error: failureReason(error, 'Failed to load battle pass data') });
         }
@@ -110,7 +89,7 @@ export const useBattlePassStore = create<BattlePassState>()(
       async claimTier(tier, track) {
         set({ isLoading: true, error: null });
         try {
-          await apiClient.post(ExtraEndpoints.battlePass.claim(tier), { track });
+          await claimTierReward(tier, track);
           const flag = track === 'free' ? 'freeClaimed' : 'premiumClaimed';
           set({
             tiers: get().tiers.map((t) => (t.tier === tier ? { ...t, [flag]: true } : t)),
@@ -125,7 +104,7 @@ export const useBattlePassStore = create<BattlePassState>()(
       async upgradeToPremium() {
         set({ isLoading: true, error: null });
         try {
-          await apiClient.post(ExtraEndpoints.battlePass.upgrade, {});
+          await buyPremium();
           set({ isPremium: true, isLoading: false });
           return true;
         } catch (error) {

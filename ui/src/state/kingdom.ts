@@ -1,9 +1,12 @@
-// The one reader of GET "/api/kingdom". The top bar's resource strip, the
-// dashboard and the kingdom page all come here; calls that overlap share one
-// request, and each screen's mapping into the stores is an action of the store.
+// The kingdom area. The one reader of GET "/api/kingdom": the top bar's
+// resource strip, the dashboard and the kingdom page all come here; calls that
+// overlap share one request, and each screen's mapping into the stores is an
+// action of the store. Also the constructible types and the two orders of the
+// kingdom page (upgrade a building, construct one).
 
 import { apiClient } from '../host/apiClient';
-import { Endpoints } from '../host/endpoints';
+import { Endpoints, ExtraEndpoints } from '../host/endpoints';
+import { answerOf, listOf, num, optional, or, record, text } from './answer';
 import { noteKingdomAnswer } from './buildingWatch';
 import { sharedInFlight, type AskOptions } from './inFlight';
 import { isRecord, type KingdomRecord } from './kingdomRecord';
@@ -43,4 +46,37 @@ export async function loadKingdom(options?: AskOptions): Promise<void> {
   if (!kingdom) throw new Error('the answer holds no kingdom');
   useKingdomStore.getState().takeKingdom(kingdom);
   useResourceStore.getState().takeKingdom(kingdom, { limits: false });
+}
+
+const readBuildingType = record({
+  type: text,
+  name: text,
+  image: or(text, ''),
+  effects: or(listOf(record({ type: text, value: text })), []),
+  cost: record({ gold: num, wood: num, stone: num, iron: optional(num) }),
+  buildTime: num,
+});
+
+/** A constructible type as listed by the server; `iron` may be absent. */
+export type BuildingType = ReturnType<typeof readBuildingType>;
+
+const readBuildingTypes = answerOf(
+  'building type list',
+  record({ buildingTypes: listOf(readBuildingType) }),
+);
+
+/** The types the player may construct; throws when the call fails or the answer is malformed. */
+export async function fetchBuildingTypes(): Promise<BuildingType[]> {
+  const answer = await apiClient.get<unknown>(ExtraEndpoints.kingdom.availableBuildings);
+  return readBuildingTypes(answer).buildingTypes;
+}
+
+/** Orders the next level of a building; throws when the server refuses. */
+export async function upgradeBuilding(buildingId: string): Promise<void> {
+  await apiClient.post(Endpoints.kingdom.upgrade(buildingId), {});
+}
+
+/** Orders a new building of a type; throws when the server refuses. */
+export async function constructBuilding(type: string): Promise<void> {
+  await apiClient.post(Endpoints.kingdom.buildings, { type });
 }

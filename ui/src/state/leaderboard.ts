@@ -3,24 +3,27 @@
 
 import { apiClient } from '../host/apiClient';
 import { ExtraEndpoints } from '../host/endpoints';
+import { answerOf, id, listOf, num, optional, or, record, text } from './answer';
 import { sharedInFlight } from './inFlight';
 
 export type RankCategory = 'power' | 'level' | 'victories' | 'quests' | 'resources';
 
+const readEntry = record({
+  rank: num,
+  userId: or(id, ''),
+  username: text,
+  level: or(num, 1),
+  totalExp: or(num, 0),
+  archetype: optional(text),
+  vipLevel: or(num, 0),
+  battlesWon: or(num, 0),
+  questsCompleted: or(num, 0),
+  resourcesGathered: optional(num),
+  power: optional(num),
+});
+
 /** One ranked player. */
-export interface LeaderboardEntry {
-  rank: number;
-  userId: string;
-  username: string;
-  level: number;
-  totalExp: number;
-  archetype?: string;
-  vipLevel: number;
-  battlesWon: number;
-  questsCompleted: number;
-  resourcesGathered?: number;
-  power?: number;
-}
+export type LeaderboardEntry = ReturnType<typeof readEntry>;
 
 export interface Ranking {
   entries: LeaderboardEntry[];
@@ -28,42 +31,11 @@ export interface Ranking {
   own: LeaderboardEntry | null;
 }
 
-const fields = (value: unknown): Record<string, unknown> | null =>
-  typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : null;
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-const optionalCount = (value: unknown) =>
-  typeof value === 'number' && Number.isFinite(value) ? value : undefined;
-
-/** An entry of the answer; null when it lacks a rank or a name. */
-export function readEntry(value: unknown): LeaderboardEntry | null {
-  const e = fields(value);
-  if (!e || typeof e.rank !== 'number' || typeof e.username !== 'string') return null;
-  return {
-    rank: e.rank,
-    userId: String(e.userId ?? ''),
-    username: e.username,
-    level: count(e.level) || 1,
-    totalExp: count(e.totalExp),
-    archetype: typeof e.archetype === 'string' ? e.archetype : undefined,
-    vipLevel: count(e.vipLevel),
-    battlesWon: count(e.battlesWon),
-    questsCompleted: count(e.questsCompleted),
-    resourcesGathered: optionalCount(e.resourcesGathered),
-    power: optionalCount(e.power),
-  };
-}
-
-/** The ranking in an answer; throws when the answer is not a ranking at all. */
-export function readRanking(answer: unknown): Ranking {
-  const a = fields(answer);
-  if (!a || !Array.isArray(a.entries)) throw new Error('The leaderboard answer holds no ranking');
-  return {
-    entries: a.entries.map(readEntry).filter((e): e is LeaderboardEntry => e !== null),
-    own: readEntry(a.own),
-  };
-}
+/** The ranking in an answer; throws an `AnswerError` when the answer is malformed. */
+export const readRanking: (answer: unknown) => Ranking = answerOf(
+  'leaderboard',
+  record({ entries: listOf(readEntry), own: or(readEntry, null) }),
+);
 
 const sharers = new Map<RankCategory, () => Promise<Ranking>>();
 

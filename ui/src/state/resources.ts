@@ -1,33 +1,37 @@
-// The one caller of POST "/api/kingdom/collect": the dashboard's Collect
-// button, the C shortcut and auto-collect all come here. Overlapping calls
-// share one request. The answer's amounts go into the resource store at once,
+// The resources area. The one caller of POST "/api/kingdom/collect": the
+// dashboard's Collect button, the C shortcut and auto-collect all come here.
+// Overlapping calls share one request. The answer's amounts go into the resource store at once,
 // and the last collection is kept for whichever screen shows the notice.
 
 import { create } from 'zustand';
 import { apiClient } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
 import { sharedInFlight } from './inFlight';
-import { isRecord, PRODUCED } from './kingdomRecord';
+import { answerOf, num, optional, or, record, tableOf } from './answer';
+import { PRODUCED } from './kingdomRecord';
 import { useResourceStore, type ProducedResources, type Resources } from './resourceStore';
 
 export type Collected = Partial<Record<keyof ProducedResources, number>>;
 
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? v : undefined;
+// Both members may be missing (the collection then brought nothing); an amount
+// that is not a number makes the whole answer a failure.
+const readCollection = answerOf(
+  'collection',
+  record({
+    resources: optional(tableOf(num)),
+    collected: or(tableOf(num), {} as Record<string, number>),
+  }),
+);
 
 /** What a collection brought; throws when the call fails. */
 export const collectResources: () => Promise<Collected> = sharedInFlight(
   async () => {
-    const answer = await apiClient.post<unknown>(Endpoints.kingdom.collect, {});
-    if (isRecord(answer) && isRecord(answer.resources)) {
-      const sent = Object.fromEntries(
-        Object.entries(answer.resources).filter(([, v]) => num(v) !== undefined),
-      ) as Partial<Resources>;
+    const answer = readCollection(await apiClient.post<unknown>(Endpoints.kingdom.collect, {}));
+    if (answer.resources) {
       const store = useResourceStore.getState();
-      store.setResources({ ...store.resources, ...sent });
+      store.setResources({ ...store.resources, ...(answer.resources as Partial<Resources>) });
     }
-    const amounts = isRecord(answer) && isRecord(answer.collected) ? answer.collected : {};
-    return Object.fromEntries(PRODUCED.map((k) => [k, num(amounts[k]) ?? 0])) as Collected;
+    return Object.fromEntries(PRODUCED.map((k) => [k, answer.collected[k] ?? 0])) as Collected;
   },
   () => apiClient.token,
 );

@@ -1,8 +1,7 @@
 import { ArrowRight, Check, Loader2, Package, Sparkles } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { chooseArchetype, fetchArchetypes } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { AccountBackdrop, ErrorBox } from './AuthShell';
 import { failureReason } from '../../state/failure';
@@ -85,10 +84,9 @@ export function ArchetypeScreen() {
 
   useEffect(() => {
     let current = true;
-    apiClient
-      .get<{ archetypes?: Archetype[] }>(Endpoints.archetypes.list)
-      .then((answer) => {
-        if (current) setArchetypes(Array.isArray(answer?.archetypes) ? answer.archetypes : []);
+    fetchArchetypes()
+      .then((list) => {
+        if (current) setArchetypes(list);
       })
       .catch(() => {
         if (current) setError('Failed to load archetypes');
@@ -115,17 +113,14 @@ export function ArchetypeScreen() {
     setSubmitting(true);
     setError('');
     try {
-      const answer = await apiClient.post<{ archetype?: { id?: string; name?: string } }>(
-        Endpoints.archetypes.select,
-        { archetypeId: selected.id },
-      );
+      const chosen = await chooseArchetype(selected.id);
       const { token, user, setAuth } = useAuthStore.getState();
       if (!token) throw new Error('Authentication token not found');
       if (user) {
         setAuth(token, {
           ...user,
-          archetypeId: answer?.archetype?.id,
-          archetypeName: answer?.archetype?.name,
+          archetypeId: chosen?.id,
+          archetypeName: chosen?.name,
         });
       }
       navigate('/game');

@@ -1,12 +1,10 @@
 import { ArrowRight, Check, Loader2, Lock, Mail, User } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { register } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { failureReason } from '../../state/failure';
-import { sessionFrom, type AuthAnswer } from './authAnswer';
 import { emailHint } from './emailCheck';
 
 export interface RegistrationForm {
@@ -50,14 +48,7 @@ export function RegisterScreen() {
     }
     setSubmitting(true);
     try {
-      const answer = await apiClient.post<AuthAnswer>(Endpoints.auth.register, {
-        username,
-        email,
-        password,
-        displayName: username,
-      });
-      const session = sessionFrom(answer, () => 0);
-      apiClient.setToken(session.token);
+      const session = await register(username, email, password);
       setAuth(session.token, session.user);
       navigate('/select-archetype');
     } catch (failure) {

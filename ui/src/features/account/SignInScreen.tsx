@@ -1,14 +1,11 @@
 import { ArrowRight, Loader2, Lock, Mail } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
-import { apiClient, isAuthFailure } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
-import { fetchArchetypeChosen } from '../../state/account';
+import { fetchArchetypeChosen, signIn, type Session } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthShell';
 import { ContinueAs } from '../../shared/ContinueAs';
-import { failureReason } from '../../state/failure';
-import { sessionFrom, type AuthAnswer } from './authAnswer';
+import { failureReason, isAuthFailure } from '../../state/failure';
 import { emailHint } from './emailCheck';
 
 export function SignInScreen() {
@@ -31,15 +28,14 @@ export function SignInScreen() {
     setError('');
     setSubmitting(true);
     try {
-      let session;
+      let session: Session;
       try {
-        const answer = await apiClient.post<AuthAnswer>(Endpoints.auth.login, { email, password });
-        session = sessionFrom(answer, (u) => (typeof u.vip_tier === 'number' ? u.vip_tier : 0));
+        session = await signIn(email, password);
       } catch (failure) {
         setError(failureReason(failure, 'Login failed. Please check your credentials.'));
         return;
       }
-      apiClient.setToken(session.token);
+      // Storing the session also hands its token to every later call.
       setAuth(session.token, session.user);
 
       let target = '/select-archetype';

@@ -1,21 +1,7 @@
-export interface StartingStats {
-  maxHp: number;
-  atk: number;
-  def: number;
-  crit: number;
-  dodge?: number;
-}
+import type { Archetype } from '../../state/account';
 
-export interface Archetype {
-  id: string;
-  name: string;
-  description: string;
-  icon: string;
-  emoji: string;
-  startingStats: StartingStats;
-  passive: { label: string };
-  startingItems?: unknown[];
-}
+export type { Archetype };
+export type StartingStats = Archetype['startingStats'];
 
 export type StatTone = 'good' | 'bad' | 'plain';
 

@@ -1,9 +1,8 @@
 import { Flame, Shield, Sparkles, Swords, TrendingUp, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { fetchExpStats } from '../../state/experience';
 import { fetchKingdom } from '../../state/kingdom';
-import { statTiles, type KingdomAnswer, type StatTile, type StatsAnswer } from './statistics';
+import { statTiles, type KingdomAnswer, type StatTile } from './statistics';
 
 const ICONS: Record<StatTile['label'], { icon: LucideIcon; colour: string }> = {
   'Total Power': { icon: Flame, colour: 'text-orange-400 bg-orange-500/15' },
@@ -19,11 +18,11 @@ export function StatisticsPanel() {
   useEffect(() => {
     let alive = true;
     Promise.all([
-      apiClient.get<StatsAnswer>(Endpoints.exp.stats),
+      fetchExpStats(),
       fetchKingdom().then((kingdom): KingdomAnswer => (kingdom ? { kingdom } : {})),
     ])
       .then(([stats, kingdom]) => {
-        if (alive) setTiles(statTiles(stats ?? null, kingdom ?? null));
+        if (alive) setTiles(statTiles(stats, kingdom));
       })
       .catch((error: unknown) => {
         console.error('Failed to load stats', error);

@@ -1,16 +1,9 @@
 import { Clock, Crown } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
 import { useAuthStore } from '../../state/authStore';
+import { fetchExpStats, type ExpStats } from '../../state/experience';
 import { formatCompact } from '../../shared/formatCompact';
 import { everyWhileVisible } from '../../shared/visibleInterval';
-
-interface ExpStats {
-  level?: number;
-  exp?: number;
-  nextLevelExp?: number;
-}
 
 /** Greeting with a live clock, the player's level and experience, and the VIP badge. */
 export function WelcomeBanner() {
@@ -25,10 +18,10 @@ export function WelcomeBanner() {
 
   useEffect(() => {
     let alive = true;
-    apiClient
-      .get<ExpStats>(Endpoints.exp.stats)
+    // The statistics panel asks at the same moment; the two share one request.
+    fetchExpStats()
       .then((answer) => {
-        if (alive && answer && typeof answer === 'object') setStats(answer);
+        if (alive) setStats(answer);
       })
       .catch((error: unknown) => console.error('Failed to load stats', error));
     return () => {

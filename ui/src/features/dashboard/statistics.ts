@@ -1,12 +1,9 @@
 // The four statistics tiles, from the experience stats and the kingdom.
 
 import { formatCompact } from '../../shared/formatCompact';
+import type { ExpStats } from '../../state/experience';
 
-export interface StatsAnswer {
-  level?: number;
-  exp?: number;
-  totalStats?: { power?: number; victories?: number };
-}
+export type StatsAnswer = Pick<ExpStats, 'level' | 'exp' | 'totalStats'>;
 export interface KingdomAnswer {
   kingdom?: { level?: number };
 }

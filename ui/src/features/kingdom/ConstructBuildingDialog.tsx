@@ -1,8 +1,7 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { CheckCircle2, Clock, Hammer, Loader2, X } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { ExtraEndpoints } from '../../host/endpoints';
+import { fetchBuildingTypes } from '../../state/kingdom';
 import { useResourceStore } from '../../state/resourceStore';
 import { CostChips } from './costDisplay';
 import { canAfford, formatBuildTime, type BuildingType } from './kingdomModel';
@@ -32,13 +31,10 @@ function useBuildingTypes(open: boolean): ListState {
     const call = ++latest.current;
     // eslint-disable-next-line react-hooks/set-state-in-effect -- the load starts as the dialog opens
     setState((s) => ({ ...s, loading: true, error: null }));
-    apiClient
-      .get<{ buildingTypes?: unknown } | null>(ExtraEndpoints.kingdom.availableBuildings)
-      .then((answer) => {
+    fetchBuildingTypes()
+      .then((types) => {
         if (call !== latest.current) return;
-        const types = answer?.buildingTypes;
-        if (!Array.isArray(types)) throw new Error('the answer holds no building types');
-        setState({ types: types as BuildingType[], loading: false, error: null });
+        setState({ types, loading: false, error: null });
       })
       .catch((error: unknown) => {
         if (call !== latest.current) return;

@@ -1,7 +1,6 @@
 import { Loader2 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../host/apiClient';
-import { Endpoints } from '../../host/endpoints';
+import { constructBuilding, upgradeBuilding } from '../../state/kingdom';
 import { useKingdomStore } from '../../state/kingdomStore';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
 import { BuildingCard } from './BuildingCard';
@@ -55,7 +54,7 @@ export function KingdomScreen() {
     upgradeInFlight.current = true;
     setUpgrading(true);
     try {
-      await apiClient.post(Endpoints.kingdom.upgrade(selected.id), {});
+      await upgradeBuilding(selected.id);
       await refreshKingdom({ fresh: true });
       setDetailsOpen(false);
     } catch (error) {
@@ -72,7 +71,7 @@ export function KingdomScreen() {
     constructInFlight.current = true;
     setConstructing(true);
     try {
-      await apiClient.post(Endpoints.kingdom.buildings, { type: type.type });
+      await constructBuilding(type.type);
       await refreshKingdom({ fresh: true });
       setConstructOpen(false);
     } catch (error) {

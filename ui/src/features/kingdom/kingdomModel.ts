@@ -2,21 +2,14 @@
 // itself: affordability, free slots, and how durations read. Everything else
 // (costs, times, caps, progress) is what the server last reported.
 
+import type { BuildingType } from '../../state/kingdom';
 import type { KingdomBuilding, ResourceCost } from '../../state/kingdomRecord';
-import type { Building, BuildingEffect, Kingdom } from '../../state/kingdomStore';
+import type { Building, Kingdom } from '../../state/kingdomStore';
 import type { Resources } from '../../state/resourceStore';
 
 export type { KingdomBuilding, ResourceCost };
 
-/** A constructible type as listed by the server; `iron` may be absent. */
-export interface BuildingType {
-  type: string;
-  name: string;
-  image: string;
-  effects: BuildingEffect[];
-  cost: { gold: number; wood: number; stone: number; iron?: number };
-  buildTime: number;
-}
+export type { BuildingType };
 
 /** The members of a cost that the affordability rule compares. */
 export type CheckedCost = Pick<ResourceCost, 'gold' | 'wood' | 'stone'> & { iron?: number };
