@@ -1,8 +1,11 @@
 // Checks that imports between the interface's folders point one way:
 //   app → features → shared → state → host
 // A feature may use shared code, state and host clients, never another
-// feature; only the app shell imports features. Test files and the test
-// helpers may reach anything. Exits 1 and lists every import against the rule.
+// feature; only the app shell imports features. Server data is reached only
+// through its area's module in state/ (which checks each answer once), so
+// features and shared code never import the API client or the endpoint table.
+// Test files and the test helpers may reach anything. Exits 1 and lists every
+// import against the rule.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,6 +27,10 @@ function* sourceFiles(dir) {
   }
 }
 
+const serverDoors = new Set(['host/apiClient', 'host/endpoints'].map((f) => path.join(src, f)));
+/** An import of the API client or the endpoint table, with or without its extension. */
+const opensServerDoor = (target) => serverDoors.has(target.replace(/\.(ts|tsx)$/, ''));
+
 const importPattern = /(?:\bfrom|\bimport)\s*\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g;
 const faults = [];
 for (const file of sourceFiles(src)) {
@@ -31,16 +38,22 @@ for (const file of sourceFiles(src)) {
   if (!from.layer) continue;
   const text = fs.readFileSync(file, 'utf8');
   for (const [, spec] of text.matchAll(importPattern)) {
-    const to = placeOf(path.resolve(path.dirname(file), spec));
+    const target = path.resolve(path.dirname(file), spec);
+    const to = placeOf(target);
     if (!to.layer) continue;
     const upward = rank[to.layer] > rank[from.layer];
     const acrossFeatures =
       from.layer === 'features' && to.layer === 'features' && from.feature !== to.feature;
+    const bypassesState =
+      (from.layer === 'features' || from.layer === 'shared') && opensServerDoor(target);
     if (upward || acrossFeatures) faults.push(`${path.relative(src, file)} imports ${spec}`);
+    else if (bypassesState) {
+      faults.push(`${path.relative(src, file)} imports ${spec} (server data goes through state/)`);
+    }
   }
 }
 if (faults.length > 0) {
-  console.error('Imports against the layer order (app → features → shared → state → host):');
+  console.error('Imports against the layer rules (app → features → shared → state → host):');
   for (const fault of faults) console.error(`  ${fault}`);
   process.exit(1);
 }
