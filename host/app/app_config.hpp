@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/version.hpp"
 #include "platform/window_config.hpp"
 
 namespace kelvaro::app {
@@ -9,7 +10,6 @@ namespace kelvaro::app {
 // The client's fixed configuration: compiled in, never read from a file.
 struct AppConfig {
     std::string_view productName = "Kelvaro";
-    std::string_view version = KELVARO_VERSION;
     std::string_view startPage = "/index.html";
     platform::WindowConfig window;
 };

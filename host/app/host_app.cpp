@@ -81,7 +81,7 @@ int runHostApp(int argc, char** argv) {
         return 0;
     }
     if (settings.showVersion) {
-        std::cout << kAppConfig.productName << " " << kAppConfig.version << std::endl;
+        std::cout << kAppConfig.productName << " " << appVersion() << std::endl;
         return 0;
     }
     const auto assets = std::make_shared<AssetTable>(embeddedFiles());
@@ -95,9 +95,9 @@ int runHostApp(int argc, char** argv) {
     auto events = std::make_shared<bridge::PageEvents>(
         [window](std::string script) { window->evaluate(std::move(script)); });
     update::UpdaterEnvironment updaterEnvironment;
-    updaterEnvironment.currentVersion = std::string(kAppConfig.version);
+    updaterEnvironment.currentVersion = std::string(appVersion());
     updaterEnvironment.endpointUrl =
-        settings.serverOrigin.updateEndpoint(kUpdatePlatform, kUpdateArch, kAppConfig.version);
+        settings.serverOrigin.updateEndpoint(kUpdatePlatform, kUpdateArch, appVersion());
     updaterEnvironment.downloadFolder = folders.cache / "kelvaro_updates";
     updaterEnvironment.logFolder = folders.state;
     updaterEnvironment.skippedVersionsFile = folders.config / "skipped-versions";
@@ -134,7 +134,7 @@ int runHostApp(int argc, char** argv) {
         options.dataFolder = folders.data / "webview";
         options.cacheFolder = folders.cache / "webview";
         options.applicationName = std::string(kAppConfig.productName);
-        options.version = std::string(kAppConfig.version);
+        options.version = std::string(appVersion());
         options.automation = settings.automation;
         if (auto icon = assets->find("/icons/kelvaro-48.png")) {
             options.windowIconPng = std::move(icon->bytes);

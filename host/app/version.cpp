@@ -1,0 +1,9 @@
+#include "app/version.hpp"
+
+namespace kelvaro::app {
+
+std::string_view appVersion() {
+    return KELVARO_VERSION;
+}
+
+}  // namespace kelvaro::app
