@@ -1,6 +1,5 @@
 import { MessageBox } from '../../shared/MessageBox';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
-import './alliance.css';
 import { AllianceList } from './AllianceList';
 import { AllianceOverview } from './AllianceOverview';
 import { Spinner } from './parts';

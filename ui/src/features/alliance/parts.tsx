@@ -35,7 +35,7 @@ export function Staggered({
   children: ReactNode;
 }) {
   return (
-    <div className={`kv-alliance-enter ${className}`} style={{ animationDelay: `${order * 50}ms` }}>
+    <div className={`animate-fade-in ${className}`} style={{ animationDelay: `${order * 50}ms` }}>
       {children}
     </div>
   );

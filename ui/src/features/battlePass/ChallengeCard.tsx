@@ -7,7 +7,7 @@ import { challengePercent, type ChallengeView } from './battlePassModel';
 /** One weekly challenge: what to do, the XP it gives and how far it is. */
 export function ChallengeCard({ c, style }: { c: ChallengeView; style?: CSSProperties }) {
   return (
-    <li style={style} className="bp-fade-in bg-card border-border rounded-xl border p-4">
+    <li style={style} className="animate-fade-in bg-card border-border rounded-xl border p-4">
       <div className="flex items-start gap-3">
         {c.completed ? (
           <CircleCheck

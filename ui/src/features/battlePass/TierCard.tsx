@@ -34,7 +34,7 @@ export function TierCard({
       style={style}
       aria-label={`Tier ${tier.tier}`}
       aria-current={current ? 'step' : undefined}
-      className={`bp-fade-in bg-card rounded-xl border p-3 ${
+      className={`animate-fade-in bg-card rounded-xl border p-3 ${
         current ? 'border-primary ring-primary/40 ring-2' : 'border-border'
       }`}
     >

@@ -5,7 +5,7 @@ import { useAuthStore } from '../../state/authStore';
 import { useUiStore } from '../../state/uiStore';
 import { installFakeHost } from '../../test/fakeHost';
 import { ChatPanel } from './ChatPanel';
-import { recordingLog, socketFactory, type FakeSocket } from './fakeSocket';
+import { recordingLog, socketFactory, type FakeSocket } from '../../test/fakeSocket';
 
 vi.mock('../../shared/toaster', () => ({ info: vi.fn() }));
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ChatConnection, type ChatStatus } from './chatConnection';
 import { localMessage } from './chatMessages';
-import { recordingLog, socketFactory } from './fakeSocket';
+import { recordingLog, socketFactory } from '../../test/fakeSocket';
 
 function setUp(token: string | null = 'tok') {
   const factory = socketFactory();

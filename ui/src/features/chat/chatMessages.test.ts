@@ -9,7 +9,7 @@ import {
   saveHistory,
   type ChatMessage,
 } from './chatMessages';
-import { recordingLog } from './fakeSocket';
+import { recordingLog } from '../../test/fakeSocket';
 
 const NOW = Date.UTC(2026, 4, 1, 18, 4, 5, 123);
 

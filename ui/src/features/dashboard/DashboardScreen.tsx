@@ -1,6 +1,5 @@
 import type { ReactNode } from 'react';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
-import './dashboard.css';
 import { QuickActions } from './QuickActions';
 import { RecentActivity } from './RecentActivity';
 import { ResourcesPanel } from './ResourcesPanel';
@@ -9,7 +8,10 @@ import { WelcomeBanner } from './WelcomeBanner';
 
 function FadeIn({ order, children }: { order: number; children: ReactNode }) {
   return (
-    <div className="kv-fade-in" style={{ animationDelay: `${order * 100}ms` }}>
+    <div
+      className="animate-fade-in [--fade-in-duration:400ms]"
+      style={{ animationDelay: `${order * 100}ms` }}
+    >
       {children}
     </div>
   );

@@ -13,7 +13,6 @@ import { failureReason } from '../../state/failure';
 import { freeSlots, type BuildingType, type KingdomBuilding } from './kingdomModel';
 import { refreshKingdom } from './refreshKingdom';
 import { useUpgradePoll } from './useUpgradePoll';
-import './kingdom.css';
 
 /** Delay of the n-th grid card's fade-in. */
 const fadeDelay = (index: number) => ({ animationDelay: `${index * 100}ms` });

@@ -20,7 +20,7 @@ export function ListingCard({ listing, affordable, onBuy, style }: ListingCardPr
   return (
     <li
       style={style}
-      className="market-fade-in bg-card border-border flex flex-wrap items-center gap-4 rounded-xl border p-4"
+      className="animate-fade-in bg-card border-border flex flex-wrap items-center gap-4 rounded-xl border p-4"
     >
       <div className={`flex size-12 shrink-0 items-center justify-center rounded-lg ${look.tile}`}>
         <Icon className={`size-6 ${look.text}`} aria-hidden />

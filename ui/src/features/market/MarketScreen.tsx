@@ -8,7 +8,6 @@ import { useResourceStore } from '../../state/resourceStore';
 import { ListingCard } from './ListingCard';
 import { MarketFigures } from './MarketFigures';
 import { MARKET_FILTERS, canAfford, capitalise, visibleListings } from './marketModel';
-import './market.css';
 import { TabBar } from '../../shared/TabBar';
 
 const TABS = [

@@ -1,5 +1,5 @@
 import { Loader2, RefreshCw, ScrollText } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { AnswerError } from '../../state/answer';
 import {
   acceptQuest,
@@ -18,6 +18,7 @@ import {
   type QuestTabs,
 } from './questModel';
 import { loadResources } from '../../state/kingdom';
+import { usePageLoad } from '../../shared/usePageLoad';
 
 type Tab = keyof QuestTabs;
 const emptyTabs: QuestTabs = { available: [], active: [], completed: [] };
@@ -42,7 +43,6 @@ export function QuestsScreen() {
   const [tabs, setTabs] = useState<QuestTabs>(emptyTabs);
   // The lists as of now, for orders that finish after other changes.
   const tabsNow = useRef<QuestTabs>(emptyTabs);
-  const [loading, setLoading] = useState(true);
   const [offline, setOffline] = useState(false);
   const [inFlight, setInFlight] = useState<string | null>(null);
   const [tab, setTab] = useState<Tab>('available');
@@ -52,7 +52,6 @@ export function QuestsScreen() {
     setTabs(next);
   };
 
-  // Reads and shows the answer; the spinner is already up (first drawing) or put up by load().
   const fetchAndShow = useCallback(async () => {
     try {
       const [all, daily, weekly] = await Promise.allSettled([
@@ -80,20 +79,9 @@ export function QuestsScreen() {
       console.error('Failed to load quests:', error);
       show(offlineTabs(false));
       setOffline(true);
-    } finally {
-      setLoading(false);
     }
   }, []);
-
-  const load = useCallback(() => {
-    setLoading(true);
-    void fetchAndShow();
-  }, [fetchAndShow]);
-
-  useEffect(() => {
-    // Loaded once the page is drawn; its answer arrives after this effect anyway.
-    void Promise.resolve().then(fetchAndShow);
-  }, [fetchAndShow]);
+  const { loading, reload: load } = usePageLoad(fetchAndShow);
 
   /** Moves a quest from one tab to another, whatever the server said about the order. */
   const order = async (quest: Quest, from: Tab, to: Tab, status: string) => {

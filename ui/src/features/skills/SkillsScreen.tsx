@@ -14,6 +14,7 @@ import {
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { failureReason } from '../../state/failure';
 import { allocateSkillPoint, fetchSkills, resetSkills, type Skill } from '../../state/skills';
+import { usePageLoad } from '../../shared/usePageLoad';
 import {
   builtInCategories,
   builtInSkills,
@@ -48,7 +49,6 @@ export function SkillsScreen() {
   const [categories, setCategories] = useState<SkillCategory[]>([]);
   const [points, setPoints] = useState(0);
   const [selected, setSelected] = useState('warrior');
-  const [loading, setLoading] = useState(true);
   const [allocating, setAllocating] = useState<string | null>(null);
   const [resetting, setResetting] = useState(false);
   const [notices, setNotices] = useState<Notice[]>([]);
@@ -73,7 +73,6 @@ export function SkillsScreen() {
     );
   }, []);
 
-  // Reads and shows the answer; the spinner is already up (first drawing) or put up by load().
   const fetchAndShow = useCallback(async () => {
     try {
       const answer = await fetchSkills({ fresh: true });
@@ -88,20 +87,9 @@ export function SkillsScreen() {
       setCategories(grouped);
       setPoints(0);
       setSelected((current) => keepSelection(current, grouped));
-    } finally {
-      setLoading(false);
     }
   }, [notify]);
-
-  const load = useCallback(() => {
-    setLoading(true);
-    void fetchAndShow();
-  }, [fetchAndShow]);
-
-  useEffect(() => {
-    // Loaded once the page is drawn; its answer arrives after this effect anyway.
-    void Promise.resolve().then(fetchAndShow);
-  }, [fetchAndShow]);
+  const { loading, reload: load } = usePageLoad(fetchAndShow);
 
   const allocate = async (skill: Skill) => {
     if (points <= 0) return;

@@ -1,7 +1,7 @@
 // A WebSocket stand-in for the chat tests: records what is sent and lets the test
 // open, feed and close it.
 import { vi } from 'vitest';
-import type { ChatLog } from './chatLog';
+import type { ChatLog } from '../features/chat/chatLog';
 
 export class FakeSocket {
   static readonly CONNECTING = 0;
