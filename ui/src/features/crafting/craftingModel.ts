@@ -2,6 +2,7 @@
 // tables of offline mode, what a recipe card shows at a multiplier, and the
 // offline order and collection.
 
+import recipeTable from '../../../../server/content/recipes.json';
 import type { CraftingMaterial, CraftingQueueEntry, Recipe } from '../../state/crafting';
 
 export type {
@@ -11,168 +12,9 @@ export type {
   RecipeMaterial,
 } from '../../state/crafting';
 
-const recipe = (
-  id: string,
-  name: string,
-  description: string,
-  category: string,
-  rarity: string,
-  levelRequired: number,
-  craftTime: number,
-  materials: [string, string, number][],
-  resultQuantity: number,
-): Recipe => ({
-  id,
-  name,
-  description,
-  category,
-  rarity,
-  levelRequired,
-  craftTime,
-  materials: materials.map(([itemId, n, quantity]) => ({ itemId, name: n, quantity })),
-  result: { itemId: id, quantity: resultQuantity },
-});
-
-/** The recipes of offline mode. */
+/** The recipes of offline mode: the server's own table, kept in one shared file. */
 export function fallbackRecipes(): Recipe[] {
-  return [
-    recipe(
-      'wooden_sword',
-      'Wooden Sword',
-      'A basic wooden sword for beginners',
-      'weapon',
-      'common',
-      1,
-      15,
-      [
-        ['wood', 'Wood', 3],
-        ['stone', 'Stone', 1],
-      ],
-      1,
-    ),
-    recipe(
-      'iron_sword',
-      'Iron Sword',
-      'A sturdy iron sword',
-      'weapon',
-      'common',
-      1,
-      60,
-      [
-        ['iron', 'Iron Ore', 5],
-        ['wood', 'Wood', 2],
-      ],
-      1,
-    ),
-    recipe(
-      'steel_sword',
-      'Steel Sword',
-      'A well-crafted steel blade',
-      'weapon',
-      'uncommon',
-      5,
-      120,
-      [
-        ['steel_ingot', 'Steel Ingot', 3],
-        ['wood', 'Wood', 2],
-        ['leather', 'Leather', 1],
-      ],
-      1,
-    ),
-    recipe(
-      'leather_armor',
-      'Leather Armor',
-      'Basic protection made from leather',
-      'armor',
-      'common',
-      1,
-      45,
-      [
-        ['leather', 'Leather', 5],
-        ['thread', 'Thread', 3],
-      ],
-      1,
-    ),
-    recipe(
-      'steel_armor',
-      'Steel Armor',
-      'Protective steel plate armor',
-      'armor',
-      'uncommon',
-      5,
-      180,
-      [
-        ['iron', 'Iron Ore', 10],
-        ['leather', 'Leather', 5],
-        ['steel_ingot', 'Steel Ingot', 3],
-      ],
-      1,
-    ),
-    recipe(
-      'health_potion',
-      'Health Potion',
-      'Restores 50 HP',
-      'consumable',
-      'common',
-      1,
-      30,
-      [
-        ['herbs', 'Herbs', 3],
-        ['water', 'Water', 1],
-      ],
-      3,
-    ),
-    recipe(
-      'mana_potion',
-      'Mana Potion',
-      'Restores 50 MP',
-      'consumable',
-      'common',
-      3,
-      45,
-      [
-        ['mana_herbs', 'Mana Herbs', 3],
-        ['water', 'Water', 1],
-      ],
-      3,
-    ),
-    recipe(
-      'steel_ingot',
-      'Steel Ingot',
-      'A refined steel ingot used for crafting',
-      'material',
-      'common',
-      1,
-      30,
-      [
-        ['iron', 'Iron Ore', 2],
-        ['coal', 'Coal', 1],
-      ],
-      1,
-    ),
-    recipe(
-      'thread',
-      'Thread',
-      'Basic thread for crafting armor',
-      'material',
-      'common',
-      1,
-      15,
-      [['herbs', 'Herbs', 2]],
-      3,
-    ),
-    recipe(
-      'charcoal',
-      'Charcoal',
-      'Processed wood used for smelting',
-      'material',
-      'common',
-      1,
-      20,
-      [['wood', 'Wood', 3]],
-      2,
-    ),
-  ];
+  return structuredClone(recipeTable);
 }
 
 /** The materials of offline mode when loading failed. */
