@@ -1,7 +1,8 @@
 // What signing in and out leaves behind, on the real window against the
 // development server: opening the dashboard asks the server for the kingdom
-// once, signing out ends the session at the server as well, and the next
-// player on the same client sees their own gold, never the one before them.
+// and for the experience figures once each, signing out ends the session at
+// the server as well, and the next player on the same client sees their own
+// gold, never the one before them.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -33,7 +34,7 @@ const recordStripGold = (driver) =>
 describe('signing in and out', () => {
   const journey = useJourney({ server: { extraArgs: ['--log-level', 'debug'] } });
 
-  test('opening the dashboard asks the server for the kingdom once', async () => {
+  test('opening the dashboard asks for the kingdom and the experience once', async () => {
     const { server } = journey;
     const player = await registerPlayer(server, 'Counted');
     const { driver } = await journey.launch({ label: 'dashboard' });
@@ -47,10 +48,11 @@ describe('signing in and out', () => {
     });
     // A late reader would ask within this; the strip's own reload is 30 s away.
     await new Promise((resolve) => setTimeout(resolve, 3000));
-    const kingdomReads = serverCalls(server)
-      .slice(callsBefore)
-      .filter((call) => call.startsWith('GET /api/kingdom '));
-    assert.deepEqual(kingdomReads, ['GET /api/kingdom -> 200']);
+    const calls = serverCalls(server).slice(callsBefore);
+    const reads = (path) => calls.filter((call) => call.startsWith(`GET ${path} `));
+    assert.deepEqual(reads('/api/kingdom'), ['GET /api/kingdom -> 200']);
+    // The greeting and the statistics tiles both show these figures.
+    assert.deepEqual(reads('/api/exp/stats'), ['GET /api/exp/stats -> 200']);
   });
 
   test('signing out ends the session at the server', async () => {
