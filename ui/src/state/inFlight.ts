@@ -1,6 +1,11 @@
 // Requests for the same server answer that overlap are answered by one call:
 // a screen that shows one answer in several places asks once. A settled call
 // is forgotten, so the next ask goes to the server again.
+//
+// This and the visible-only interval (shared/visibleInterval.ts) are the whole
+// of our server-data layer, about seventy lines. A server-state library would
+// bring caching we do not want (each page shows the server's latest word) and
+// about 12 kB gzipped to the entry chunk, a tenth of it.
 
 export interface AskOptions {
   /**
