@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= 2
 
-.PHONY: all deps ui build run test test-format test-ui test-native test-e2e bench lint format clean
+.PHONY: all deps ui build run test test-format test-ui test-native test-e2e package bench lint format clean
 
 all: build
 
@@ -16,13 +16,15 @@ ui: deps
 	cd ui && npm run build --silent
 
 build: ui
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVARO_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKELVARO_WERROR=$(WERROR) \
+	  $(if $(KELVARO_VERSION),-DKELVARO_VERSION=$(KELVARO_VERSION)) \
+	  $(if $(KELVARO_SIGNING_KEY),-DKELVARO_SIGNING_KEY=$(abspath $(KELVARO_SIGNING_KEY))) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	tools/run.sh $(BUILD_DIR)
 
-test: build test-format test-ui test-native test-e2e
+test: build package test-format test-ui test-native test-e2e
 
 # C++ layout is checked where CI looks, so an unformatted file cannot land.
 test-format:
@@ -36,6 +38,13 @@ test-native:
 
 test-e2e:
 	cd tests/e2e && KELVARO_BUILD_DIR=$(abspath $(BUILD_DIR)) npm test --silent
+
+# The per-user installer kelvaro-{version}-linux-x86_64.run and the Debian
+# package kelvaro_{version}_amd64.deb in $(BUILD_DIR); the installer is signed
+# when KELVARO_SIGNING_KEY names the publisher's secret key file.
+package: build
+	cmake --build $(BUILD_DIR) --target installer
+	cd $(BUILD_DIR) && cpack -G DEB >/dev/null
 
 bench: build
 	bench/run.sh $(BUILD_DIR)

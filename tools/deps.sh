@@ -12,6 +12,7 @@ packages=(
   libbrotli-dev libsecret-1-dev libsodium-dev libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring sqlite3
+  file lintian desktop-file-utils appstream
 )
 
 missing=()
