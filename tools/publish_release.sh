@@ -13,7 +13,18 @@ esac
 mkdir -p "$releases"
 file="kelvaro-$version-linux-x86_64.run"
 cp "$installer" "$releases/$file.tmp"
-"$sign" sign "$secret" "$releases/$file.tmp"
+if [ "$(tail -c 8 "$installer")" = KLVSIG01 ]; then
+  # Signed when it was built (make package with KELVARO_SIGNING_KEY): it must be
+  # this key's signature. The public key is the second half of the secret one.
+  public=$(cut -c 65-128 "$secret")
+  if ! "$sign" verify "$public" "$releases/$file.tmp" >/dev/null; then
+    rm -f "$releases/$file.tmp"
+    echo "publish: $installer is signed, but not with this key" >&2
+    exit 2
+  fi
+else
+  "$sign" sign "$secret" "$releases/$file.tmp"
+fi
 mv "$releases/$file.tmp" "$releases/$file"
 
 node - "$releases/manifest.json" "$version" "$file" "$notes" <<'JS'
