@@ -2,6 +2,7 @@
 
 #include "api/api_command.hpp"
 #include "app/notify_command.hpp"
+#include "app/version.hpp"
 #include "update/update_commands.hpp"
 
 namespace kelvaro::app {
@@ -80,6 +81,21 @@ void registerCommands(Dispatcher& dispatcher, const CommandContext& context) {
     dispatcher.add("get_chat_endpoint", makeChatEndpointCommand(context.settings.serverOrigin),
                    Dispatcher::Mode::Immediate);
     dispatcher.add("notify", makeNotifyCommand(context.notifier));
+    dispatcher.add(
+        "get_app_version",
+        [](const Args&) -> Dispatcher::Body {
+            return [](Reply reply) { reply.resolve(Json(std::string(appVersion()))); };
+        },
+        Dispatcher::Mode::Immediate);
+    // The page calls this once its interface has loaded: the start is good,
+    // and the answer is the one-time notice of an update that could not start.
+    dispatcher.add("report_interface_loaded",
+                   [record = context.startRecord](const Args&) -> Dispatcher::Body {
+                       return [record](Reply reply) {
+                           const auto notice = record ? record->confirmStart() : std::nullopt;
+                           reply.resolve(notice ? Json(*notice) : Json(nullptr));
+                       };
+                   });
     if (context.settings.automation) {
         registerDebugEmit(dispatcher, context.events);
     }

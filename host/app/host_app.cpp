@@ -117,9 +117,12 @@ int runHostApp(int argc, char** argv) {
 
     // 3. The command dispatcher.
     bridge::Dispatcher dispatcher(workers.get_executor());
-    registerCommands(dispatcher, CommandContext{settings, updateState, events,
-                                                platform::makeSessionTokenStore(folders, std::cerr),
-                                                updater, std::move(notifier)});
+    registerCommands(
+        dispatcher, CommandContext{settings, updateState, events,
+                                   platform::makeSessionTokenStore(folders, std::cerr), updater,
+                                   std::move(notifier),
+                                   std::make_shared<const StartRecord>(folders.data / "launches",
+                                                                       std::string(appVersion()))});
 
     // 5. The window and its webview.
     std::unique_ptr<platform::Webview> webview;

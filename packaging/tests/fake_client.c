@@ -1,10 +1,13 @@
 /* A stand-in for the client in installer tests: it says which installed
- * version it is, read from the VERSION file its installation holds. */
+ * version it is, read from the VERSION file its installation holds, and marks
+ * its start good as the client does once its interface has loaded (removing
+ * the launcher's note). Built with FAKE_CLIENT_BROKEN it answers --version
+ * but ends at once, like a build that cannot show its interface. */
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
-int main(void) {
+int main(int argc, char **argv) {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 32);
     if (n <= 0) {
@@ -22,6 +25,16 @@ int main(void) {
         return 1;
     }
     fclose(file);
+    if (argc > 1 && strcmp(argv[1], "--version") == 0) {
+        printf("Kelvaro %s", version);
+        return 0;
+    }
+#ifdef FAKE_CLIENT_BROKEN
+    return 1;
+#else
+    strcpy(slash, "/../../../launches/pending");
+    remove(path);
     printf("started %s", version);
     return 0;
+#endif
 }

@@ -3,9 +3,10 @@
 # one previous version; refuses downgrades, missing libraries and damaged
 # files without changing anything; survives SIGKILL at every step; uninstalls
 # and keeps the player's data.
-#   installer_test.sh SOURCE_DIR FAKE_CLIENT FAKE_CLIENT_NEEDING_LIBRARY LIBRARY_DIR SIGN_TOOL
+# The launcher takes the player back from a version that cannot start.
+#   installer_test.sh SOURCE_DIR FAKE_CLIENT FAKE_CLIENT_NEEDING_LIBRARY LIBRARY_DIR SIGN_TOOL BROKEN_CLIENT
 set -euo pipefail
-source_dir=$1 fake_client=$2 needy_client=$3 library_dir=$4 sign_tool=$5
+source_dir=$1 fake_client=$2 needy_client=$3 library_dir=$4 sign_tool=$5 broken_client=$6
 make_run=$source_dir/packaging/linux/make_run.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-installer-test.XXXXXX")
@@ -48,6 +49,7 @@ exec /usr/bin/dpkg "$@"
 SH
 chmod +x "$work/fake-dpkg/dpkg"
 PATH=$work/fake-dpkg:$PATH LD_LIBRARY_PATH=$library_dir build 4.0.0 "$needy_client"
+build 5.0.0 "$broken_client"
 
 home_number=0
 fresh_home() {
@@ -149,6 +151,19 @@ while read -r point expected; do
     expect_eq "installed again after a kill at $point" "$(started)" "started 3.0.0"
     expect_eq "nothing left over after a kill at $point" "$(versions)" "2.0.0 3.0.0 "
 done <<<"$kill_points"
+
+# --- a version that ends before its interface loads is rolled back at the next start
+fresh_home
+install 1.0.0 >/dev/null && install 2.0.0 >/dev/null
+expect_eq "a good start" "$(started)" "started 2.0.0"
+expect_eq "a good start is not rolled back" "$(started)" "started 2.0.0"
+install 5.0.0 >/dev/null || fail "installing the broken version"
+expect_eq "the broken version shows nothing" "$(started)" ""
+expect_eq "the next start goes back" "$(started)" "started 2.0.0"
+expect_eq "current names the previous version" "$(link_of current)" "2.0.0"
+expect_eq "the client is told once" "$(cat "$(root)/launches/rolled-back")" "5.0.0 2.0.0"
+expect_eq "the failed version is skipped" "$(cat "$HOME/.config/kelvaro/skipped-versions")" "5.0.0"
+expect_eq "and stays back" "$(started)" "started 2.0.0"
 
 # --- uninstall keeps the player's data
 mkdir -p "$(root)/webview" && echo saved >"$(root)/webview/state"

@@ -56,3 +56,12 @@ export function createUpdater(bridge: UpdaterBridge = { invoke, listen }): Updat
     listen: (event, handler) => bridge.listen(event, handler),
   };
 }
+
+/**
+ * Tells the host that the interface has loaded, so this start counts as good;
+ * answers, once, the sentence about an update that could not start and was
+ * rolled back, or null.
+ */
+export function reportInterfaceLoaded(bridge: Pick<UpdaterBridge, 'invoke'> = { invoke }) {
+  return bridge.invoke<string | null>('report_interface_loaded');
+}
