@@ -47,6 +47,10 @@ if [ -z "$current" ]; then
     echo "Kelvaro is not installed for this user (no $root/current); install it again." >&2
     exit 1
 fi
+# Asking for the version or the help opens no window, so it is no start to watch.
+for arg in "$@"; do
+    case $arg in --version | --help | -h) exec "$root/versions/$current/bin/kelvaro" "$@" ;; esac
+done
 # A second start while Kelvaro runs only hands over to the running copy, so
 # it is not a start to watch.
 for process in /proc/[0-9]*; do

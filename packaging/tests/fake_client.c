@@ -4,6 +4,7 @@
  * the launcher's note). Built with FAKE_CLIENT_BROKEN it answers --version
  * but ends at once, like a build that cannot show its interface. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -35,6 +36,13 @@ int main(int argc, char **argv) {
     strcpy(slash, "/../../../launches/pending");
     remove(path);
     printf("started %s", version);
+    /* Started without a terminal, it tells the tests through this file. */
+    const char *log = getenv("FAKE_CLIENT_LOG");
+    FILE *out = log != NULL ? fopen(log, "a") : NULL;
+    if (out != NULL) {
+        fprintf(out, "started %s", version);
+        fclose(out);
+    }
     return 0;
 #endif
 }

@@ -152,11 +152,31 @@ while read -r point expected; do
     expect_eq "nothing left over after a kill at $point" "$(versions)" "2.0.0 3.0.0 "
 done <<<"$kill_points"
 
+# --- under /SILENT the new version starts once the client that ran the installer has exited
+fresh_home
+install 1.0.0 >/dev/null
+export FAKE_CLIENT_LOG=$HOME/starts
+(
+    sh "$work/kelvaro-2.0.0.run" /SILENT >/dev/null &
+    sleep 3
+    echo "client exited" >>"$FAKE_CLIENT_LOG"
+) &
+wait $!
+for _ in $(seq 300); do
+    grep -q started "$FAKE_CLIENT_LOG" 2>/dev/null && break
+    sleep 0.1
+done
+expect_eq "the new version starts after the client exits" "$(cat "$FAKE_CLIENT_LOG")" "client exited
+started 2.0.0"
+unset FAKE_CLIENT_LOG
+
 # --- a version that ends before its interface loads is rolled back at the next start
 fresh_home
 install 1.0.0 >/dev/null && install 2.0.0 >/dev/null
 expect_eq "a good start" "$(started)" "started 2.0.0"
 expect_eq "a good start is not rolled back" "$(started)" "started 2.0.0"
+"$HOME/.local/bin/kelvaro" --version >/dev/null
+expect_eq "asking for the version is no failed start" "$(started)" "started 2.0.0"
 install 5.0.0 >/dev/null || fail "installing the broken version"
 expect_eq "the broken version shows nothing" "$(started)" ""
 expect_eq "the next start goes back" "$(started)" "started 2.0.0"

@@ -19,6 +19,11 @@ if ! out=$(lintian --fail-on error --suppress-tags no-manual-page "$deb_file" 2>
 fi
 dpkg-deb -x "$deb_file" "$work/deb"
 HOME=$work/home sh "$run_file" >/dev/null
+version=$(basename "$run_file" | sed 's/^kelvaro-\(.*\)-linux-x86_64.run$/\1/')
+if ! out=$(HOME=$work/home "$work/home/.local/bin/kelvaro" --version 2>&1) || [ "$out" != "Kelvaro $version" ]; then
+    echo "the installed launcher does not start Kelvaro $version: $out" >&2
+    status=1
+fi
 for root in "$work/deb/usr/share" "$work/home/.local/share"; do
     if ! out=$(desktop-file-validate "$root/applications/kelvaro.desktop" 2>&1) || [ -n "$out" ]; then
         echo "desktop-file-validate: $out" >&2
