@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-#include <chrono>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "chat_client.hpp"
 #include "db/database.hpp"
 #include "game/chat_history.hpp"
 #include "server_process.hpp"
@@ -19,96 +14,8 @@
 
 using namespace kelvaro::testing;
 using nlohmann::json;
-namespace beast = boost::beast;
-namespace websocket = boost::beast::websocket;
-using tcp = boost::asio::ip::tcp;
 
 namespace {
-
-// A blocking chat client; every read gives up after a few seconds so a missing frame
-// fails the test instead of hanging it.
-class ChatClient {
-  public:
-    explicit ChatClient(std::uint16_t port, std::optional<int> receive_buffer = std::nullopt)
-        : ws_(ioc_) {
-        auto& sock = beast::get_lowest_layer(ws_).socket();
-        sock.open(tcp::v4());
-        if (receive_buffer) {
-            sock.set_option(boost::asio::socket_base::receive_buffer_size(*receive_buffer));
-        }
-        sock.connect({boost::asio::ip::make_address("127.0.0.1"), port});
-        ws_.handshake("127.0.0.1:" + std::to_string(port), "/ws");
-        EXPECT_EQ(next()["type"], "connected");
-    }
-
-    void send(const json& frame) { ws_.write(boost::asio::buffer(frame.dump())); }
-    void send_text(const std::string& text) { ws_.write(boost::asio::buffer(text)); }
-
-    // The next frame, or a "closed" pseudo-frame when the connection ended, or "silence"
-    // (and the connection given up) when nothing came in time.
-    json next(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
-        beast::flat_buffer buffer;
-        std::optional<beast::error_code> result;
-        ws_.async_read(buffer, [&result](beast::error_code ec, std::size_t) { result = ec; });
-        ioc_.restart();
-        ioc_.run_for(wait);
-        if (!result) {
-            beast::get_lowest_layer(ws_).close();
-            ioc_.restart();
-            ioc_.run();
-            return {{"type", "silence"}};
-        }
-        if (*result) {
-            return {{"type", "closed"}};
-        }
-        return json::parse(beast::buffers_to_string(buffer.data()));
-    }
-
-    // Nothing is on its way: a ping's answer is the very next frame.
-    void expect_quiet() {
-        send({{"type", "ping"}});
-        json f = next();
-        EXPECT_EQ(f["type"], "pong") << f;
-    }
-
-    // Skips frames of other types until one of `type` arrives.
-    json next_of(const std::string& type) {
-        for (int i = 0; i < 2000; ++i) {
-            json f = next();
-            if (f["type"] == type || f["type"] == "closed" || f["type"] == "silence") {
-                return f;
-            }
-        }
-        return nullptr;
-    }
-
-    // Reads up to the answer of a ping sent now: every frame already on its way.
-    std::vector<json> drain() {
-        send({{"type", "ping"}});
-        std::vector<json> frames;
-        for (json f = next(); f["type"] != "pong"; f = next()) {
-            if (f["type"] == "closed" || f["type"] == "silence") {
-                ADD_FAILURE() << "the connection ended: " << f;
-                break;
-            }
-            frames.push_back(std::move(f));
-        }
-        return frames;
-    }
-
-    json authenticate(const std::string& token) {
-        send({{"type", "auth"}, {"token", token}});
-        json ok = next();
-        EXPECT_EQ(ok["type"], "auth_success") << ok;
-        json online = next();
-        EXPECT_EQ(online["type"], "users_online") << online;
-        return online;
-    }
-
-  private:
-    boost::asio::io_context ioc_;
-    websocket::stream<beast::tcp_stream> ws_;
-};
 
 std::string id_of(std::uint16_t port, const std::string& token) {
     return std::to_string(get(port, "/api/auth/me", token).json()["id"].get<long long>());
@@ -456,6 +363,10 @@ TEST(ChatSocket, AStoredHistoryLargerThanTheSendQueueGreetsAMemberWithItsNewestP
         }
     }
     ServerProcess server(dir.path());
+    std::string bob = register_user(server.port(), "bob");
+    ChatClient bystander(server.port());
+    bystander.authenticate(bob);
+    bystander.drain();
     for (int sign_in = 0; sign_in < 2; ++sign_in) {
         ChatClient member(server.port());
         member.authenticate(ada);
@@ -466,4 +377,6 @@ TEST(ChatSocket, AStoredHistoryLargerThanTheSendQueueGreetsAMemberWithItsNewestP
         EXPECT_EQ(history.back()["text"], std::string(500, '\x01'));
     }
     EXPECT_EQ(get(server.port(), "/api/kingdom", ada).status, 200);
+    bystander.send({{"type", "chat"}, {"channel", "global"}, {"text", "still here"}});
+    EXPECT_EQ(bystander.next_of("chat")["text"], "still here");
 }

@@ -10,23 +10,11 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 namespace kelvaro::testing {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("kelvaro-server-test-" + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 ServerProcess::ServerProcess(const fs::path& dir, std::vector<std::string> extra,
                              std::optional<unsigned long> open_files)

@@ -10,17 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.hpp"
+
 namespace kelvaro::testing {
-
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 class ServerProcess {
   public:
