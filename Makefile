@@ -37,6 +37,7 @@ test-native:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-e2e:
+	cmake --build $(BUILD_DIR) --target update_journey_installers >/dev/null
 	cd tests/e2e && KELVARO_BUILD_DIR=$(abspath $(BUILD_DIR)) npm test --silent
 
 # The per-user installer kelvaro-{version}-linux-x86_64.run and the Debian
