@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, storeSession, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { ROUTES } from './routes.js';
+import { FORWARDS, ROUTES } from './routes.js';
 import { byText, go, openGameAs, playerMenu, waitForHash } from './ui.js';
 
 const require = createRequire(import.meta.url);
@@ -172,6 +172,9 @@ describe('what a player sees', { timeout: 600000 }, () => {
 
     for (const route of ROUTES) {
       await go(driver, route);
+      // A path that forwards is audited where it lands, once it has landed:
+      // settling before the forward would catch the next page mid-arrival.
+      await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
       await settle(driver);
       await audit(route);
     }

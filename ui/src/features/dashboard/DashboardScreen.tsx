@@ -8,10 +8,7 @@ import { WelcomeBanner } from './WelcomeBanner';
 
 function FadeIn({ order, children }: { order: number; children: ReactNode }) {
   return (
-    <div
-      className="animate-fade-in [--fade-in-duration:400ms]"
-      style={{ animationDelay: `${order * 100}ms` }}
-    >
+    <div className="animate-fade-in-slow" style={{ animationDelay: `${order * 100}ms` }}>
       {children}
     </div>
   );

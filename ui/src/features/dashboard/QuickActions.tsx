@@ -72,7 +72,7 @@ export function QuickActions() {
         <Link
           key={to}
           to={to}
-          className="animate-fade-in [--fade-in-duration:400ms] group bg-card border-border hover:border-primary/50 flex items-start gap-3 rounded-xl border p-4 transition-colors"
+          className="animate-fade-in-slow group bg-card border-border hover:border-primary/50 flex items-start gap-3 rounded-xl border p-4 transition-colors"
           style={{ animationDelay: `${i * 100}ms` }}
         >
           <span className={`flex size-11 shrink-0 items-center justify-center rounded-lg ${tile}`}>

@@ -8,7 +8,7 @@ export function BuildNewCard({ onOpen, style }: { onOpen(): void; style?: CSSPro
       type="button"
       onClick={onOpen}
       style={style}
-      className="animate-fade-in [--fade-in-duration:400ms] border-border hover:border-primary/60 hover:bg-card/60 text-muted-foreground flex min-h-64 flex-col items-center justify-center gap-2 rounded-xl border-2 border-dashed p-6 transition-colors"
+      className="animate-fade-in-slow border-border hover:border-primary/60 hover:bg-card/60 text-muted-foreground flex min-h-64 flex-col items-center justify-center gap-2 rounded-xl border-2 border-dashed p-6 transition-colors"
     >
       <span className="bg-secondary flex size-12 items-center justify-center rounded-full">
         <Plus className="text-primary size-6" aria-hidden />

@@ -28,7 +28,7 @@ export function BuildingCard({ building, onOpen, style }: BuildingCardProps) {
     <article
       data-testid="building-card"
       style={style}
-      className={`animate-fade-in [--fade-in-duration:400ms] bg-card hover:bg-secondary/60 focus-within:ring-ring relative flex flex-col overflow-hidden rounded-xl border transition-colors focus-within:ring-2 ${
+      className={`animate-fade-in-slow bg-card hover:bg-secondary/60 focus-within:ring-ring relative flex flex-col overflow-hidden rounded-xl border transition-colors focus-within:ring-2 ${
         upgrading ? 'border-yellow-500' : 'border-border hover:border-primary/50'
       }`}
     >
