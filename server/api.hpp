@@ -70,6 +70,9 @@ struct Context {
     // Sends a stored chat message to the live chat's audience of its channel. Call with
     // the database lock held.
     std::function<void(const game::ChatMessage&)> publish_chat;
+    // One chat message's turn for a player, shared with the live chat: false when the
+    // player is sending too fast. Unset: no limit.
+    std::function<bool(std::int64_t user_id)> take_chat_turn;
 };
 
 }  // namespace kelvaro

@@ -80,11 +80,15 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
            config.public_origin,
            sign_in_limits_,
            config.starting_gems,
+           {},
            {}},
       hash_pool_(config.hash_threads, kMaxWaitingHashes),
       chat_hub_(
           std::make_unique<ws::ChatHub>(*db_, ctx_.now_ms, chat_authenticator(ctx_), chat_limits)) {
     ctx_.publish_chat = [hub = chat_hub_.get()](const game::ChatMessage& m) { hub->publish(m); };
+    ctx_.take_chat_turn = [hub = chat_hub_.get()](std::int64_t uid) {
+        return hub->take_chat_turn(uid);
+    };
     // The live "alliance" channel reaches the members of the sender's alliance; the hub
     // asks with the database lock already held.
     chat_hub_->set_alliance_lookup(

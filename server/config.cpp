@@ -78,6 +78,11 @@ std::string usage() {
            "                    average milliseconds between one chat connection's messages\n"
            "                    after a burst of 8 (default 1000; 0 lifts the limit, for\n"
            "                    benchmarks)\n"
+           "  --chat-per-account N\n"
+           "                    chat connections one account may have signed in at once\n"
+           "                    (default 4)\n"
+           "  --chat-per-address N\n"
+           "                    chat connections one network address may hold (default 32)\n"
            "  --public-origin URL\n"
            "                    start of the download links handed to clients, e.g.\n"
            "                    https://updates.example.com (default: the listening address)\n"
@@ -158,6 +163,12 @@ ParseResult parse_args(const std::vector<std::string>& args) {
                         "--chat-interval must be a number of milliseconds from 0 to 3600000"};
             }
             c.chat_interval_ms = static_cast<int>(n);
+        } else if (a == "--chat-per-account" || a == "--chat-per-address") {
+            if (!parse_int(v, 1, 100000, n)) {
+                return {std::nullopt, a + " must be a number from 1 to 100000"};
+            }
+            (a == "--chat-per-account" ? c.chat_per_account : c.chat_per_address) =
+                static_cast<int>(n);
         } else if (a == "--idle-timeout") {
             if (!parse_int(v, 1, 3600, n)) {
                 return {std::nullopt, "--idle-timeout must be a number of seconds from 1 to 3600"};

@@ -20,6 +20,8 @@ struct Config {
     int max_connections = 0;        // 0: worked out from the descriptor limit at start
     int idle_timeout_seconds = 30;  // see --idle-timeout
     int chat_interval_ms = 1000;    // see --chat-interval
+    int chat_per_account = 4;       // see --chat-per-account
+    int chat_per_address = 32;      // see --chat-per-address
     // Scheme, host and port that links handed to clients start with; empty: the
     // listening address.
     std::string public_origin;

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     try {
         ws::ChatLimits chat_limits;
         chat_limits.chat_interval_ms = cfg.chat_interval_ms;
+        chat_limits.sockets_per_account = cfg.chat_per_account;
+        chat_limits.sockets_per_address = cfg.chat_per_address;
         App app(cfg, {}, chat_limits);
         http::Limits limits;
         limits.idle_timeout_seconds = cfg.idle_timeout_seconds;

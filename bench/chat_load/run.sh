@@ -1,6 +1,7 @@
 #!/bin/sh
 # Loopback chat load run: starts kelvaro-server on a free port with a throwaway database
-# and no chat rate limit, runs the chat load tool against it and stops the server.
+# and neither the chat rate limit nor the connection shares of an account or address,
+# runs the chat load tool against it and stops the server.
 #
 #   bench/chat_load/run.sh BUILD_DIR [LISTENERS] [SENDERS]
 set -eu
@@ -9,5 +10,5 @@ listeners=${2:-200}
 senders=${3:-50}
 load="$build/bench/chat_load/kelvaro_chat_load"
 . "$(dirname "$0")/../start_server.sh"
-start_server "$build" --chat-interval 0
+start_server "$build" --chat-interval 0 --chat-per-account 1000 --chat-per-address 1000
 "$load" --port "$port" --listeners "$listeners" --senders "$senders"

@@ -404,6 +404,11 @@ Response do_chat(const Request& req, const Params&, Context& ctx) {
     if (!id) {
         throw ApiError(403, "Only members of an alliance can post in its chat");
     }
+    if (ctx.take_chat_turn && !ctx.take_chat_turn(uid)) {
+        Response slow = error_response(429, "You are sending messages too fast; wait a moment");
+        slow.headers.emplace_back("Retry-After", "1");
+        return slow;
+    }
     Account sender = *load_account(ctx, uid);
     return json_response(201, chat_json(post_alliance_message(ctx, sender, *id, std::move(text))));
 }

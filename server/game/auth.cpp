@@ -71,15 +71,7 @@ std::string iso_utc(std::int64_t ms) {
 }
 
 std::string issue_session(Context& ctx, std::int64_t user_id) {
-    std::string token = new_token();
-    TokenHash h = hash_token(token);
-    std::int64_t now = ctx.now_ms();
-    auto st = ctx.db.prepare(
-        "INSERT INTO sessions(token_hash, user_id, created_ms, expires_ms) VALUES (?,?,?,?)");
-    st.bind_blob(1, h.data(), h.size()).bind(2, user_id).bind(3, now);
-    st.bind(4, now + kSessionLifetimeMs);
-    st.run();
-    return token;
+    return open_session(ctx.db, user_id, ctx.now_ms());
 }
 
 std::optional<std::string> bearer_token(const std::string& header) {
@@ -349,6 +341,17 @@ void prepare_auth() {
     if (decoy_hash().empty()) {
         decoy_hash() = hash_password(new_token());
     }
+}
+
+std::string open_session(db::Database& db, std::int64_t user_id, std::int64_t now_ms) {
+    std::string token = new_token();
+    TokenHash h = hash_token(token);
+    auto st = db.prepare(
+        "INSERT INTO sessions(token_hash, user_id, created_ms, expires_ms) VALUES (?,?,?,?)");
+    st.bind_blob(1, h.data(), h.size()).bind(2, user_id).bind(3, now_ms);
+    st.bind(4, now_ms + kSessionLifetimeMs);
+    st.run();
+    return token;
 }
 
 int delete_expired_sessions(Context& ctx) {

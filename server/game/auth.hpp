@@ -7,6 +7,10 @@
 
 #include "router.hpp"
 
+namespace kelvaro::db {
+class Database;
+}
+
 namespace kelvaro::game {
 
 struct Account {
@@ -41,6 +45,9 @@ std::optional<std::string> check_password(const std::string& v);
 
 // Makes the decoy password hash; call once before serving.
 void prepare_auth();
+// A new session of an account, from `now_ms`; returns its token. Call with the database
+// lock held.
+std::string open_session(db::Database& db, std::int64_t user_id, std::int64_t now_ms);
 // Deletes the sessions whose time is up; returns how many.
 int delete_expired_sessions(Context& ctx);
 

@@ -36,7 +36,7 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
           slot_(std::move(slot)),
           hub_(hub),
           limits_(limits),
-          auth_deadline_(ws_.get_executor()) {}
+          deadline_(ws_.get_executor()) {}
 
     void start(beast::http::request<beast::http::string_body> request) {
         beast::get_lowest_layer(ws_).expires_never();
@@ -49,6 +49,14 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
             res.set(beast::http::field::server, "kelvaro-server");
         }));
         ws_.read_message_max(limits_.chat_frame_bytes);
+        // Pings and pongs cost the server as much as any frame, so they count as one.
+        ws_.control_callback(
+            [weak = weak_from_this()](websocket::frame_type kind, beast::string_view) {
+                auto self = weak.lock();
+                if (self && kind != websocket::frame_type::close && self->open_) {
+                    self->hub_.count_frame(self);
+                }
+            });
         ws_.async_accept(
             request, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
     }
@@ -62,12 +70,7 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
     }
 
     void close() override {
-        boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
-            self->closing_ = true;
-            if (!self->writing_) {
-                self->close_gracefully();
-            }
-        });
+        boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->begin_close(); });
     }
 
   private:
@@ -76,20 +79,38 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
             return;
         }
         open_ = true;
-        hub_.connect(shared_from_this());
-        auth_deadline_.expires_after(std::chrono::seconds(limits_.chat_auth_seconds));
-        auth_deadline_.async_wait([weak = weak_from_this()](beast::error_code wait_ec) {
+        beast::error_code ignored;
+        auto peer = beast::get_lowest_layer(ws_).socket().remote_endpoint(ignored);
+        hub_.connect(shared_from_this(), peer.address().to_string());
+        deadline_.expires_after(std::chrono::seconds(limits_.chat_auth_seconds));
+        deadline_.async_wait([weak = weak_from_this()](beast::error_code wait_ec) {
             auto self = weak.lock();
             if (!wait_ec && self && !self->hub_.authenticated(*self)) {
                 self->enqueue(
                     text_frame(R"({"type":"auth_error","message":"Authentication timed out"})"));
-                self->closing_ = true;
-                if (!self->writing_) {
-                    self->close_gracefully();
-                }
+                self->begin_close();
             }
         });
         read();
+    }
+
+    // Sends what is queued, then the close frame. A peer gets a short grace to take them
+    // and answer; one that does not loses its connection then, not at the idle timeout.
+    void begin_close() {
+        if (closed_ || closing_) {
+            return;
+        }
+        closing_ = true;
+        deadline_.expires_after(std::chrono::milliseconds(limits_.chat_close_grace_ms));
+        deadline_.async_wait([weak = weak_from_this()](beast::error_code wait_ec) {
+            if (auto self = weak.lock(); self && !wait_ec) {
+                log::debug("chat: a peer that did not answer the close frame was dropped");
+                self->drop();
+            }
+        });
+        if (!writing_) {
+            close_gracefully();
+        }
     }
 
     void read() {
@@ -108,7 +129,10 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
         }
         if (!ws_.got_text()) {
             buffer_.consume(buffer_.size());
-            enqueue(text_frame(R"({"type":"error","message":"Only text frames are accepted"})"));
+            if (hub_.count_frame(shared_from_this())) {
+                enqueue(
+                    text_frame(R"({"type":"error","message":"Only text frames are accepted"})"));
+            }
             return read();
         }
         std::string text = beast::buffers_to_string(buffer_.data());
@@ -189,7 +213,7 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
             return;
         }
         closed_ = true;
-        auth_deadline_.cancel();
+        deadline_.cancel();
         if (open_) {
             hub_.disconnect(*this);
         }
@@ -203,7 +227,8 @@ class ChatSocket : public ws::ChatPeer, public std::enable_shared_from_this<Chat
     std::optional<ConnectionSlot> slot_;
     ws::ChatHub& hub_;
     Limits limits_;
-    boost::asio::steady_timer auth_deadline_;
+    // Until the player has signed in, then until a closing peer has answered.
+    boost::asio::steady_timer deadline_;
     beast::flat_buffer buffer_;
     std::deque<ws::Frame> queue_;
     std::size_t queued_bytes_ = 0;

@@ -18,6 +18,7 @@
 #include "http/server.hpp"
 #include "http/session.hpp"
 #include "log.hpp"
+#include "ws/chat_hub.hpp"
 
 namespace kelvaro::http {
 
@@ -48,7 +49,13 @@ int default_max_connections() {
 
 struct Server::Impl {
     Impl(App& a, const Limits& l)
-        : app(a), limits(l), acceptor(ioc), signals(ioc), accept_retry(ioc), housekeeping(ioc) {}
+        : app(a),
+          limits(l),
+          acceptor(ioc),
+          signals(ioc),
+          accept_retry(ioc),
+          housekeeping(ioc),
+          presence(ioc) {}
 
     void accept() {
         acceptor.async_accept(asio::make_strand(ioc),
@@ -113,6 +120,19 @@ struct Server::Impl {
         });
     }
 
+    // The chat's comings and goings go out in batches, so a crowd leaving at once costs
+    // each reader one frame.
+    void announce_presence() {
+        ws::ChatHub& hub = app.chat_hub();
+        hub.flush_presence();
+        presence.expires_after(std::chrono::milliseconds(hub.limits().presence_interval_ms));
+        presence.async_wait([this](boost::system::error_code ec) {
+            if (!ec) {
+                announce_presence();
+            }
+        });
+    }
+
     App& app;
     Limits limits;
     // Declared before the io_context: sessions still queued in it when it is destroyed
@@ -123,6 +143,7 @@ struct Server::Impl {
     asio::signal_set signals;
     asio::steady_timer accept_retry;
     asio::steady_timer housekeeping;
+    asio::steady_timer presence;
     long failed_accepts = 0;  // since the last accept that worked
     std::optional<std::chrono::steady_clock::time_point> last_accept_warning;
     std::optional<std::chrono::steady_clock::time_point> last_limit_warning;
@@ -169,6 +190,7 @@ void Server::run(int threads) {
         }
     });
     asio::post(impl_->ioc, [this] { impl_->tidy(); });
+    asio::post(impl_->ioc, [this] { impl_->announce_presence(); });
     impl_->accept();
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) {
@@ -189,6 +211,7 @@ void Server::stop() {
         impl_->signals.cancel(ec);
         impl_->accept_retry.cancel();
         impl_->housekeeping.cancel();
+        impl_->presence.cancel();
         impl_->ioc.stop();
     });
 }

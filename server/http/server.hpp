@@ -21,11 +21,14 @@ struct Limits {
     int max_connections = 1000;  // past this, new connections are answered 503 and closed
     // The chat WebSocket at /ws: a larger frame closes the connection (1009); a client
     // that lets more than this many frames or bytes pile up unread is dropped; one that
-    // has not authenticated this long after connecting is closed.
+    // has not authenticated this long after connecting is closed, and one that has not
+    // answered the close frame this long after the server began closing loses the
+    // connection.
     std::size_t chat_frame_bytes = 8 * 1024;
     std::size_t chat_queue_frames = 1024;
     std::size_t chat_queue_bytes = 1024 * 1024;
     int chat_auth_seconds = 30;
+    int chat_close_grace_ms = 3000;
 };
 
 // The default for Limits::max_connections: half the process's descriptor limit less 32

@@ -20,7 +20,9 @@ namespace kelvaro::testing {
 // fails the test instead of hanging it.
 class ChatClient {
   public:
-    explicit ChatClient(std::uint16_t port, std::optional<int> receive_buffer = std::nullopt)
+    // With `greeted`, the server's first frame must be its greeting.
+    explicit ChatClient(std::uint16_t port, std::optional<int> receive_buffer = std::nullopt,
+                        bool greeted = true)
         : ws_(ioc_) {
         auto& sock = boost::beast::get_lowest_layer(ws_).socket();
         sock.open(boost::asio::ip::tcp::v4());
@@ -29,11 +31,20 @@ class ChatClient {
         }
         sock.connect({boost::asio::ip::make_address("127.0.0.1"), port});
         ws_.handshake("127.0.0.1:" + std::to_string(port), "/ws");
-        EXPECT_EQ(next()["type"], "connected");
+        if (greeted) {
+            EXPECT_EQ(next()["type"], "connected");
+        }
     }
 
     void send(const nlohmann::json& frame) { ws_.write(boost::asio::buffer(frame.dump())); }
     void send_text(const std::string& text) { ws_.write(boost::asio::buffer(text)); }
+    void send_binary(const std::string& bytes) {
+        ws_.binary(true);
+        ws_.write(boost::asio::buffer(bytes));
+        ws_.text(true);
+    }
+    // A WebSocket-level ping (not the chat's "ping" message).
+    void ping() { ws_.ping({}); }
 
     // The next frame, or a "closed" pseudo-frame when the connection ended, or "silence"
     // (and the connection given up) when nothing came in time.

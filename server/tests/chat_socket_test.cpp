@@ -380,3 +380,88 @@ TEST(ChatSocket, AStoredHistoryLargerThanTheSendQueueGreetsAMemberWithItsNewestP
     bystander.send({{"type", "chat"}, {"channel", "global"}, {"text", "still here"}});
     EXPECT_EQ(bystander.next_of("chat")["text"], "still here");
 }
+
+TEST(ChatSocket, ASocketCannotPostOnceItsSessionHasEnded) {
+    TempDir dir;
+    ServerProcess server(dir.path());
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    ChatClient a(port);
+    a.authenticate(ada);
+    ChatClient b(port);
+    b.authenticate(bob);
+
+    ASSERT_EQ(post(port, "/api/auth/logout", json::object(), ada).status / 100, 2);
+    a.send({{"type", "chat"}, {"channel", "global"}, {"text", "after sign-out"}});
+    json ended = a.next_of("auth_error");
+    EXPECT_EQ(ended["message"], "Your session has ended");
+    EXPECT_EQ(a.next_of("closed")["type"], "closed");
+    for (const json& f : b.drain()) {
+        EXPECT_NE(f["type"], "chat") << f;
+    }
+    ChatClient later(port);
+    later.authenticate(bob);
+    for (const json& f : later.drain()) {
+        EXPECT_NE(f["type"], "chat") << f;  // nothing was stored either
+    }
+}
+
+// One player's pace, whichever socket or page the messages come from.
+TEST(ChatSocket, TheChatRateLimitIsThePlayersAcrossSocketsAndTheAlliancePage) {
+    TempDir dir;
+    // A refill slow enough that the test's own pace cannot earn a message back.
+    ServerProcess server(dir.path(), {"--starting-gems", "1000", "--chat-interval", "600000"});
+    auto port = server.port();
+    std::string ada = register_user(port, "ada");
+    std::string bob = register_user(port, "bob");
+    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada).status,
+              201);
+    auto alliance = get(port, "/api/alliance/my", ada).json()["alliance"]["id"].get<long long>();
+    ASSERT_EQ(post(port, "/api/alliance/" + std::to_string(alliance) + "/join", json::object(), bob)
+                  .status,
+              200);
+
+    ChatClient first(port);
+    first.authenticate(ada);
+    ChatClient second(port);
+    second.authenticate(ada);
+    int sent = 0;
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        ChatClient& socket = i % 2 == 0 ? first : second;
+        const std::string text = "m" + std::to_string(i);
+        socket.send({{"type", "chat"}, {"channel", "global"}, {"text", text}});
+        for (;;) {
+            json f = socket.next();
+            ASSERT_NE(f["type"], "closed");
+            ASSERT_NE(f["type"], "silence");
+            if (f["type"] == "error") {
+                EXPECT_EQ(f["message"], "You are sending messages too fast; wait a moment");
+                ++refused;
+                break;
+            }
+            if (f["type"] == "chat" && f["text"] == text) {
+                ++sent;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(sent, 8);
+    EXPECT_EQ(refused, 4);
+    auto page = post(port, "/api/alliance/chat", {{"message", "from the page"}}, ada);
+    EXPECT_EQ(page.status, 429) << page.body;
+
+    // ...and the page's posts use up the live chat's turns.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(
+            post(port, "/api/alliance/chat", {{"message", "p" + std::to_string(i)}}, bob).status,
+            201);
+    }
+    EXPECT_EQ(post(port, "/api/alliance/chat", {{"message", "one more"}}, bob).status, 429);
+    ChatClient b(port);
+    b.authenticate(bob);
+    b.drain();
+    b.send({{"type", "chat"}, {"channel", "alliance"}, {"text", "live"}});
+    EXPECT_EQ(b.next_of("error")["message"], "You are sending messages too fast; wait a moment");
+}

@@ -18,6 +18,8 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(d.config->hash_threads, 1);
     EXPECT_EQ(d.config->public_origin, "");  // the listening address
     EXPECT_EQ(d.config->starting_gems, 50);
+    EXPECT_EQ(d.config->chat_per_account, 4);
+    EXPECT_EQ(d.config->chat_per_address, 32);
 
     auto c = parse_args({"--port",
                          "0",
@@ -42,7 +44,11 @@ TEST(Config, DefaultsAndOverrides) {
                          "--public-origin",
                          "https://play.example.test:8443/",
                          "--starting-gems",
-                         "5000"});
+                         "5000",
+                         "--chat-per-account",
+                         "2",
+                         "--chat-per-address",
+                         "9"});
     ASSERT_TRUE(c.config) << c.error;
     EXPECT_EQ(c.config->port, 0);
     EXPECT_EQ(c.config->bind, "0.0.0.0");
@@ -55,6 +61,8 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(c.config->hash_threads, 2);
     EXPECT_EQ(c.config->public_origin, "https://play.example.test:8443");
     EXPECT_EQ(c.config->starting_gems, 5000);
+    EXPECT_EQ(c.config->chat_per_account, 2);
+    EXPECT_EQ(c.config->chat_per_address, 9);
     EXPECT_TRUE(parse_args({"--help"}).config->help);
 }
 
@@ -78,6 +86,8 @@ TEST(Config, RefusesBadValuesWithAMessage) {
         {"--public-origin", "http://user@example.test"},
         {"--public-origin", "https://"},
         {"--starting-gems", "-1"},
+        {"--chat-per-account", "0"},
+        {"--chat-per-address", "100001"},
         {"--starting-gems", "1000000001"},
     };
     for (const auto& args : bad) {

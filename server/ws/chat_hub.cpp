@@ -102,13 +102,22 @@ void ChatHub::set_alliance_lookup(AllianceLookup lookup) {
     alliance_of_ = std::move(lookup);
 }
 
-void ChatHub::connect(const std::shared_ptr<ChatPeer>& peer) {
+void ChatHub::connect(const std::shared_ptr<ChatPeer>& peer, const std::string& address) {
     std::int64_t now = now_ms_();
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        int& from_address = per_address_[address];
+        if (from_address >= limits_.sockets_per_address) {
+            if (from_address == 0) {
+                per_address_.erase(address);
+            }
+            peer->send(error_frame("Too many chat connections from your address"));
+            return peer->close();
+        }
+        ++from_address;
         Connection c;
         c.peer = peer;
-        c.chat = {static_cast<double>(limits_.chat_burst), now};
+        c.address = address;
         c.frames = {static_cast<double>(limits_.frame_burst), now};
         connections_[peer.get()] = std::move(c);
     }
@@ -134,19 +143,29 @@ bool ChatHub::authenticated(const ChatPeer& peer) const {
     return it != connections_.end() && it->second.user.has_value();
 }
 
+bool ChatHub::count_frame_locked(Connection& connection, const std::shared_ptr<ChatPeer>& peer) {
+    // Lifting the chat limit (benchmarks) lifts this one too.
+    if (limits_.chat_interval_ms > 0 &&
+        !take(connection.frames, limits_.frame_burst, limits_.frames_per_second / 1000.0)) {
+        peer->send(error_frame("Too many messages; closing the connection"));
+        peer->close();
+        return false;
+    }
+    return true;
+}
+
+bool ChatHub::count_frame(const std::shared_ptr<ChatPeer>& peer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = connections_.find(peer.get());
+    return it != connections_.end() && count_frame_locked(it->second, peer);
+}
+
 void ChatHub::receive(const std::shared_ptr<ChatPeer>& peer, std::string_view text) {
     std::optional<ChatUser> user;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = connections_.find(peer.get());
-        if (it == connections_.end()) {
-            return;
-        }
-        // Lifting the chat limit (benchmarks) lifts this one too.
-        if (limits_.chat_interval_ms > 0 &&
-            !take(it->second.frames, limits_.frame_burst, limits_.frames_per_second / 1000.0)) {
-            peer->send(error_frame("Too many messages; closing the connection"));
-            peer->close();
+        if (it == connections_.end() || !count_frame_locked(it->second, peer)) {
             return;
         }
         user = it->second.user;
@@ -231,51 +250,140 @@ void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::stri
     if (it == connections_.end()) {
         return;  // gone while the token was checked
     }
-    it->second.user = user;
-    bool first = ++online_[user->id] == 1;
-
-    json users = json::array();
-    for (const auto& [id, connection] : connections_) {
-        const auto& u = connection.user;
-        if (u && std::none_of(users.begin(), users.end(),
-                              [&](const json& e) { return e["id"] == u->id; })) {
-            users.push_back({{"id", u->id}, {"name", u->name}, {"status", "online"}});
-        }
+    OnlinePlayer& player = online_[user->id];
+    if (player.connections >= limits_.sockets_per_account) {
+        peer->send(frame(
+            {{"type", "auth_error"}, {"message", "Too many chat connections for this account"}}));
+        return peer->close();
     }
+    it->second.user = user;
+    it->second.token = token;
+    player.name = user->name;
+    if (++player.connections == 1) {
+        presence_changes_[user->id] = ++presence_seq_;
+    }
+    it->second.presence_seen = presence_seq_;
+
     peer->send(frame({{"type", "auth_success"}, {"userId", user->id}}));
-    peer->send(frame({{"type", "users_online"}, {"users", users}}));
+    peer->send(users_online_frame_locked());
     for (auto& text : history_frames(history, limits_.history_bytes)) {
         peer->send(std::move(text));
     }
-    if (first) {
-        std::string joined =
-            frame({{"type", "user_joined"}, {"userId", user->id}, {"username", user->name}});
-        for (const auto& [key, connection] : connections_) {
-            if (key != peer.get() && connection.user && connection.user->id != user->id) {
-                if (auto other = connection.peer.lock()) {
-                    other->send(joined);
+}
+
+std::string ChatHub::users_online_frame_locked() const {
+    json users = json::array();
+    for (const auto& [id, player] : online_) {
+        if (player.connections > 0) {
+            users.push_back({{"id", id}, {"name", player.name}, {"status", "online"}});
+        }
+    }
+    return frame({{"type", "users_online"}, {"users", users}});
+}
+
+void ChatHub::flush_presence() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Turns of players who have had time to fill them up again hold nothing.
+    std::int64_t now = now_ms_();
+    std::erase_if(chat_turns_, [&](const auto& entry) {
+        return limits_.chat_interval_ms <= 0 ||
+               entry.second.tokens +
+                       static_cast<double>(now - entry.second.at_ms) / limits_.chat_interval_ms >=
+                   limits_.chat_burst;
+    });
+    if (presence_changes_.empty()) {
+        return;
+    }
+    struct Change {
+        std::int64_t user_id;
+        std::uint64_t seq;
+        Frame frame;
+    };
+    std::vector<Change> changes;
+    Frame whole_list;
+    if (presence_changes_.size() > limits_.presence_batch) {
+        whole_list = std::make_shared<const std::string>(users_online_frame_locked());
+    } else {
+        for (const auto& [user_id, seq] : presence_changes_) {
+            auto online = online_.find(user_id);
+            json value = online != online_.end() ? json{{"type", "user_joined"},
+                                                        {"userId", user_id},
+                                                        {"username", online->second.name}}
+                                                 : json{{"type", "user_left"}, {"userId", user_id}};
+            changes.push_back({user_id, seq, std::make_shared<const std::string>(frame(value))});
+        }
+    }
+    const std::uint64_t newest = presence_seq_;
+    for (auto& [key, connection] : connections_) {
+        if (!connection.user || connection.presence_seen >= newest) {
+            continue;
+        }
+        auto peer = connection.peer.lock();
+        if (!peer) {
+            continue;
+        }
+        // Only what came after the list this connection last had, and never a player's
+        // own arrival (its list has it already).
+        if (whole_list) {
+            peer->send(whole_list);
+        } else {
+            for (const auto& change : changes) {
+                if (change.seq > connection.presence_seen &&
+                    change.user_id != connection.user->id) {
+                    peer->send(change.frame);
                 }
             }
         }
+        connection.presence_seen = newest;
     }
+    presence_changes_.clear();
+}
+
+std::size_t ChatHub::players_online() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return online_.size();
+}
+
+bool ChatHub::take_chat_turn_locked(std::int64_t user_id) {
+    if (limits_.chat_interval_ms <= 0) {
+        return true;
+    }
+    auto [turns, added] = chat_turns_.try_emplace(
+        user_id, Bucket{static_cast<double>(limits_.chat_burst), now_ms_()});
+    return take(turns->second, limits_.chat_burst, 1.0 / limits_.chat_interval_ms);
+}
+
+bool ChatHub::take_chat_turn(std::int64_t user_id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return take_chat_turn_locked(user_id);
 }
 
 void ChatHub::handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser& user,
                           const std::string& channel, const std::string& text,
                           std::optional<std::int64_t> client_timestamp) {
+    std::string token;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = connections_.find(peer.get());
         if (it == connections_.end()) {
             return;
         }
-        if (limits_.chat_interval_ms > 0 &&
-            !take(it->second.chat, limits_.chat_burst, 1.0 / limits_.chat_interval_ms)) {
+        token = it->second.token;
+    }
+    std::lock_guard<std::mutex> db_lock(db_.mutex());
+    // The session may have ended (signed out, expired) since the socket signed in.
+    std::string refusal;
+    if (!authenticate_(token, refusal)) {
+        peer->send(frame({{"type", "auth_error"}, {"message", "Your session has ended"}}));
+        return peer->close();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!take_chat_turn_locked(user.id)) {
             peer->send(error_frame("You are sending messages too fast; wait a moment"));
             return;
         }
     }
-    std::lock_guard<std::mutex> db_lock(db_.mutex());
     std::optional<std::int64_t> alliance;
     if (channel == "alliance") {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -339,19 +447,20 @@ void ChatHub::disconnect(const ChatPeer& peer) {
         return;
     }
     std::optional<ChatUser> user = std::move(it->second.user);
+    if (auto from = per_address_.find(it->second.address);
+        from != per_address_.end() && --from->second <= 0) {
+        per_address_.erase(from);
+    }
     connections_.erase(it);
-    if (!user || --online_[user->id] > 0) {
+    if (!user) {
         return;
     }
-    online_.erase(user->id);
-    std::string left = frame({{"type", "user_left"}, {"userId", user->id}});
-    for (const auto& [key, connection] : connections_) {
-        if (connection.user) {
-            if (auto other = connection.peer.lock()) {
-                other->send(left);
-            }
-        }
+    auto player = online_.find(user->id);
+    if (player == online_.end() || --player->second.connections > 0) {
+        return;
     }
+    online_.erase(player);
+    presence_changes_[user->id] = ++presence_seq_;
 }
 
 }  // namespace kelvaro::ws

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/chat_history.hpp"
 
@@ -32,6 +33,16 @@ struct ChatLimits {
     // Frames of any kind: past this burst and rate the connection is closed.
     int frame_burst = 40;
     int frames_per_second = 20;
+    // Chat sockets one account may have signed in at once, and sockets (signed in or
+    // not) one network address may hold: nobody takes every connection of the server.
+    int sockets_per_account = 4;
+    int sockets_per_address = 32;
+    // Who came and went is told to the others in batches (flush_presence(), every
+    // `presence_interval_ms`): up to this many changes as "user_joined"/"user_left",
+    // more as one "users_online" with the whole list, so a crowd leaving at once costs
+    // each reader one frame instead of one per leaver.
+    int presence_interval_ms = 1000;
+    std::size_t presence_batch = 16;
     int history_per_channel = 50;  // sent after "auth_success"
     // ...and at most this many bytes of those frames (the newest), so that the greeting
     // fits well inside a connection's send queue however long the stored texts are.
@@ -76,13 +87,28 @@ class ChatHub {
     void set_alliance_lookup(AllianceLookup lookup);
     const ChatLimits& limits() const { return limits_; }
 
-    // A new connection: it is greeted with "connected".
-    void connect(const std::shared_ptr<ChatPeer>& peer);
+    // A new connection from `address`: it is greeted with "connected", or told why not
+    // and closed when that address holds its share of connections already.
+    void connect(const std::shared_ptr<ChatPeer>& peer, const std::string& address);
     // One text frame from a connection.
     void receive(const std::shared_ptr<ChatPeer>& peer, std::string_view frame);
-    // The connection is gone; the others hear "user_left" when it was the player's last.
+    // Any other frame (binary, or a WebSocket ping or pong): it only counts toward the
+    // connection's frame limit, which closes the connection when passed (false then).
+    bool count_frame(const std::shared_ptr<ChatPeer>& peer);
+    // The connection is gone; the others hear of it at the next flush_presence() when it
+    // was the player's last.
     void disconnect(const ChatPeer& peer);
     bool authenticated(const ChatPeer& peer) const;
+
+    // Tells every signed-in connection who came and went since it last heard (see
+    // ChatLimits::presence_batch). Called every `presence_interval_ms`.
+    void flush_presence();
+    // Players with a signed-in connection.
+    std::size_t players_online() const;
+
+    // One chat message's turn for a player, shared by all the player's connections and
+    // the alliance page: false when the player is sending too fast.
+    bool take_chat_turn(std::int64_t user_id);
 
     // Sends a message that is already stored to its channel's audience: everyone, or for
     // "alliance" the members of message.alliance_id. Call with the database lock held.
@@ -95,9 +121,17 @@ class ChatHub {
     };
     struct Connection {
         std::weak_ptr<ChatPeer> peer;
+        std::string address;
         std::optional<ChatUser> user;
-        Bucket chat;
+        // Checked again before each message, so a socket ends with its session.
+        std::string token;
         Bucket frames;
+        // The presence change the greeting's online list already included.
+        std::uint64_t presence_seen = 0;
+    };
+    struct OnlinePlayer {
+        int connections = 0;
+        std::string name;
     };
 
     void handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::string& token);
@@ -108,6 +142,12 @@ class ChatHub {
     void publish_locked(const game::ChatMessage& message, const ChatPeer* sender,
                         std::optional<std::int64_t> client_timestamp);
     bool take(Bucket& bucket, int burst, double per_ms);
+    // With mutex_ held: the frame limit of a connection; past it, the connection is told
+    // and closed.
+    bool count_frame_locked(Connection& connection, const std::shared_ptr<ChatPeer>& peer);
+    // With mutex_ held.
+    bool take_chat_turn_locked(std::int64_t user_id);
+    std::string users_online_frame_locked() const;
 
     db::Database& db_;
     std::function<std::int64_t()> now_ms_;
@@ -116,7 +156,12 @@ class ChatHub {
     ChatLimits limits_;
     mutable std::mutex mutex_;  // guards everything below and alliance_of_
     std::map<const ChatPeer*, Connection> connections_;
-    std::map<std::int64_t, int> online_;  // user id -> authenticated connections
+    std::map<std::string, int> per_address_;  // connections of each address
+    std::map<std::int64_t, OnlinePlayer> online_;
+    // Players who came or went since the last flush, with the number of that change.
+    std::map<std::int64_t, std::uint64_t> presence_changes_;
+    std::uint64_t presence_seq_ = 0;
+    std::map<std::int64_t, Bucket> chat_turns_;  // per player
 };
 
 // The @names in a message text, each once, in order of first appearance.
