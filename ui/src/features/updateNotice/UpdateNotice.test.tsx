@@ -260,6 +260,23 @@ describe('UpdateNotice', () => {
     expect(skip().disabled).toBe(false);
   });
 
+  it('keeps the ready button in place when a later check announces the same version again', async () => {
+    const { host, fire } = fakeHost({ is_update_ready: true, get_update_info: INFO });
+    render(<UpdateNotice host={host} />);
+    await flush();
+    await flush();
+    const button = screen.getByRole('button', { name: 'Update Ready' });
+
+    fire('update-available', INFO);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Update Ready' })).toBe(button);
+
+    // A newer version is news: its card opens.
+    fire('update-available', { ...INFO, version: '2.3.0' });
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    expect(screen.getByText('Version 2.3.0')).toBeTruthy();
+  });
+
   it('restores a ready installer on mount, draws no bar without progress, and skips', async () => {
     const { host, invoke, fire } = fakeHost({
       is_update_ready: true,

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { HostEvent } from '../../host/bridge';
 import {
   createUpdater,
@@ -28,14 +28,21 @@ export function useUpdateNotice(bridge?: UpdaterBridge) {
   const [open, setOpen] = useState(false);
   const [installing, setInstalling] = useState(false);
   const [downloading, setDownloading] = useState(false);
+  // The version whose installer is downloaded, read by the event handlers,
+  // which outlive the render that subscribed them.
+  const readyVersion = useRef<string | null>(null);
 
   const refreshReadiness = useCallback(async () => {
     try {
       const isReady = await updater.isUpdateReady();
       setReady(isReady);
+      if (!isReady) readyVersion.current = null;
       if (isReady) {
         const stored = await updater.getUpdateInfo();
-        if (stored) setInfo(stored);
+        if (stored) {
+          readyVersion.current = stored.version;
+          setInfo(stored);
+        }
       }
     } catch (reason) {
       console.error('Failed to check update status:', reason);
@@ -107,6 +114,7 @@ export function useUpdateNotice(bridge?: UpdaterBridge) {
       await updater.skipVersion(current.version);
       setOpen(false);
       setReady(false);
+      readyVersion.current = null;
       setInfo(null);
       notifySuccess('Update Skipped', {
         description: `Version ${current.version} will not be offered again`,
@@ -130,6 +138,10 @@ export function useUpdateNotice(bridge?: UpdaterBridge) {
         'update-available',
         (event) => {
           const offered = event.payload as UpdateInfo;
+          // Every later check announces the same version again. Once its
+          // installer is here the top bar's button already offers it; opening
+          // the card would pull that button from under the player's pointer.
+          if (readyVersion.current === offered.version) return;
           setInfo(offered);
           setOpen(true);
           notifySuccess('Update Available', {
@@ -143,6 +155,7 @@ export function useUpdateNotice(bridge?: UpdaterBridge) {
         'download-complete',
         (event) => {
           const done = event.payload as UpdateInfo;
+          readyVersion.current = done.version;
           setReady(true);
           setDownloading(false);
           setProgress((last) => (last ? { ...last, status: 'completed', percentage: 100 } : last));
