@@ -8,7 +8,7 @@
 //   kelvaro_presence_bench run --port N --pid PID --tokens FILE
 //       signs every token but the last in to the chat and keeps reading; then closes
 //       every socket at once and, for the next seconds, takes the server's resident
-//       memory every few milliseconds and times GET /api/auth/me (with the last token)
+//       memory every few milliseconds and times GET /api/inventory (with the last token)
 //       one after another. Prints the growth of the memory over its level before the
 //       leave, and the longest of those reads.
 //
@@ -215,7 +215,7 @@ int run(int port, int pid, const std::string& tokens_path) {
         asio::io_context rio;
         beast::tcp_stream stream(rio);
         stream.connect(server);
-        bhttp::request<bhttp::string_body> req(bhttp::verb::get, "/api/auth/me", 11);
+        bhttp::request<bhttp::string_body> req(bhttp::verb::get, "/api/inventory", 11);
         req.set(bhttp::field::host, "127.0.0.1");
         req.set(bhttp::field::authorization, "Bearer " + reader_token);
         while (measuring) {
@@ -226,7 +226,7 @@ int run(int port, int pid, const std::string& tokens_path) {
             bhttp::read(stream, buffer, res);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (res.result_int() != 200) {
-                std::cerr << "GET /api/auth/me answered " << res.result_int() << "\n";
+                std::cerr << "GET /api/inventory answered " << res.result_int() << "\n";
             }
             if (ms > longest_ms) {
                 longest_ms = ms;
