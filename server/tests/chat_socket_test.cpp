@@ -21,6 +21,19 @@ std::string id_of(std::uint16_t port, const std::string& token) {
     return std::to_string(get(port, "/api/auth/me", token).json()["id"].get<long long>());
 }
 
+// The founder's alliance "Iron Pact" with one member beside the founder.
+void found_alliance_with_member(std::uint16_t port, const std::string& founder,
+                                const std::string& member) {
+    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, founder).status,
+              201);
+    auto alliance =
+        get(port, "/api/alliance/my", founder).json()["alliance"]["id"].get<long long>();
+    ASSERT_EQ(
+        post(port, "/api/alliance/" + std::to_string(alliance) + "/join", json::object(), member)
+            .status,
+        200);
+}
+
 }  // namespace
 
 TEST(ChatSocket, OnlyPingIsAnsweredBeforeAuthenticationAndABadTokenEndsTheConnection) {
@@ -234,12 +247,7 @@ TEST(ChatSocket, TheAllianceChannelIsOneHistoryThatOnlyMembersRead) {
     std::string ada = register_user(port, "ada");
     std::string bob = register_user(port, "bob");
     std::string cyd = register_user(port, "cyd");
-    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada).status,
-              201);
-    auto alliance = get(port, "/api/alliance/my", ada).json()["alliance"]["id"].get<long long>();
-    ASSERT_EQ(post(port, "/api/alliance/" + std::to_string(alliance) + "/join", json::object(), bob)
-                  .status,
-              200);
+    ASSERT_NO_FATAL_FAILURE(found_alliance_with_member(port, ada, bob));
 
     ChatClient a(port);
     a.authenticate(ada);
@@ -415,12 +423,7 @@ TEST(ChatSocket, TheChatRateLimitIsThePlayersAcrossSocketsAndTheAlliancePage) {
     auto port = server.port();
     std::string ada = register_user(port, "ada");
     std::string bob = register_user(port, "bob");
-    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Iron Pact"}, {"tag", "IRON"}}, ada).status,
-              201);
-    auto alliance = get(port, "/api/alliance/my", ada).json()["alliance"]["id"].get<long long>();
-    ASSERT_EQ(post(port, "/api/alliance/" + std::to_string(alliance) + "/join", json::object(), bob)
-                  .status,
-              200);
+    ASSERT_NO_FATAL_FAILURE(found_alliance_with_member(port, ada, bob));
 
     ChatClient first(port);
     first.authenticate(ada);
