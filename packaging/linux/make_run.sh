@@ -27,12 +27,16 @@ for size in 16 32 48 256; do
 done
 
 # The Debian package that brings each library the client loads, so that a
-# player who lacks one is told the line that installs it.
+# player who lacks one is told the line that installs it. One query of the
+# package database for every library: a query each costs minutes.
 LC_ALL=C ldd "$tree/bin/kelvaro" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }' | while read -r soname path; do
-    package=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true) | head -n 1)
-    package=${package%%:*}
-    [ -z "$package" ] || printf '%s %s\n' "$soname" "$package"
-done >"$tree/libraries"
+    printf '%s %s %s\n' "$soname" "$path" "$(readlink -f "$path")"
+done >"$work/linked"
+# shellcheck disable=SC2046 # one argument a path; library paths hold no spaces
+(LC_ALL=C dpkg -S $(awk '{ print $2; print $3 }' "$work/linked" | sort -u) 2>/dev/null || true) >"$work/owners"
+awk 'NR == FNR { path = $NF; sub(/:.*/, ""); if (!(path in owner)) owner[path] = $0; next }
+     { package = ($2 in owner) ? owner[$2] : owner[$3]; if (package != "") print $1, package }' \
+    "$work/owners" "$work/linked" >"$tree/libraries"
 
 tar --sort=name --owner=0 --group=0 --numeric-owner -C "$work" -czf "$work/payload.tar.gz" kelvaro
 size=$(stat -c %s "$work/payload.tar.gz")

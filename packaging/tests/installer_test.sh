@@ -44,8 +44,16 @@ build 3.0.0 "$fake_client"
 mkdir -p "$work/fake-dpkg"
 cat >"$work/fake-dpkg/dpkg" <<'SH'
 #!/bin/sh
-case $2 in */libkelvaro-test-missing.so.1) echo "kelvaro-test-missing1:amd64: $2"; exit 0 ;; esac
-exec /usr/bin/dpkg "$@"
+# dpkg -S PATH...: the test library is answered here, the rest by the real database.
+shift
+rest=
+for path; do
+    case $path in
+    */libkelvaro-test-missing.so.1) echo "kelvaro-test-missing1:amd64: $path" ;;
+    *) rest="$rest $path" ;;
+    esac
+done
+[ -z "$rest" ] || exec /usr/bin/dpkg -S $rest
 SH
 chmod +x "$work/fake-dpkg/dpkg"
 PATH=$work/fake-dpkg:$PATH LD_LIBRARY_PATH=$library_dir build 4.0.0 "$needy_client"
@@ -108,7 +116,12 @@ expect_unchanged "missing library changes nothing" "$before"
 
 cp "$work/kelvaro-3.0.0.run" "$work/damaged.run"
 size=$(stat -c %s "$work/damaged.run")
-printf 'X' | dd of="$work/damaged.run" bs=1 seek=$((size - 200)) conv=notrunc status=none
+# One byte of the payload changed to another value (a fixed value would be no
+# change at all whenever the payload already held it there).
+byte=$(tail -c 200 "$work/damaged.run" | head -c 1 | od -An -tu1)
+# shellcheck disable=SC2059 # the format is the octal escape of the new byte
+printf "\\$(printf %o $(((byte + 1) % 256)))" |
+    dd of="$work/damaged.run" bs=1 seek=$((size - 200)) conv=notrunc status=none
 status=0
 out=$(sh "$work/damaged.run" 2>&1) || status=$?
 expect_eq "damaged file refused" "$status" 6
