@@ -125,10 +125,10 @@ describe('routes and guards', () => {
     },
   );
 
-  // What the server answers the session check: the account (ok, refused with
-  // 401, or no answer at all) and the archetype lookup (a record, none, or a
-  // failure).
-  type Account = 'ok' | 'refused' | 'unreachable';
+  // What the server answers the session check: the account (ok, malformed,
+  // refused with 401, or no answer at all) and the archetype lookup (a record,
+  // none, or a failure).
+  type Account = 'ok' | 'malformed' | 'refused' | 'unreachable';
   type Lookup = { id: string } | null | 'fails';
   function serverAnswers(account: Account, lookup: Lookup) {
     if (account === 'unreachable') {
@@ -138,7 +138,12 @@ describe('routes and guards', () => {
       return;
     }
     host.handlers.api_request = apiRoutes({
-      'GET /api/auth/me': account === 'ok' ? ok({ user }) : fail('HTTP 401 Unauthorized: {}'),
+      'GET /api/auth/me':
+        account === 'ok'
+          ? ok({ user })
+          : account === 'malformed'
+            ? ok({ level: 'three' })
+            : fail('HTTP 401 Unauthorized: {}'),
       'GET /api/archetypes/my/archetype':
         lookup === 'fails' ? fail('HTTP 500 Internal Server Error: {}') : ok({ archetype: lookup }),
       'GET /api/archetypes': ok({ archetypes: [] }),
@@ -149,6 +154,8 @@ describe('routes and guards', () => {
   it.each<[string, Account, Lookup, string]>([
     ['/kingdom', 'ok', null, '/select-archetype'],
     ['/kingdom', 'ok', 'fails', '/select-archetype'],
+    // The server answered, so it accepts the session; what the answer lacks is the pages' concern.
+    ['/kingdom', 'malformed', null, '/select-archetype'],
     ['/kingdom', 'refused', null, '/login'],
     ['/kingdom', 'unreachable', null, '/login'],
     ['/select-archetype', 'ok', { id: 'vanguard' }, '/game'],

@@ -3,7 +3,7 @@
 // can be tested on their own.
 
 import { isAuthFailure } from '../state/failure';
-import { fetchAccount, fetchArchetypeChosen } from '../state/account';
+import { confirmSession, fetchArchetypeChosen } from '../state/account';
 import { sessionRestored } from '../state/restoreSession';
 
 export type GuardKind = 'session' | 'archetype' | 'play';
@@ -34,7 +34,7 @@ export async function runSessionCheck(
   // The token read from the secret storage at start-up must be in place.
   await sessionRestored();
   try {
-    await fetchAccount();
+    await confirmSession();
   } catch (error) {
     if (isAuthFailure(error)) logout();
     return records ? { sessionValid: false } : {};

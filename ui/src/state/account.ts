@@ -7,6 +7,7 @@ import { apiClient, ApiError } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
 import type { AuthUser } from './authStore';
 import {
+  AnswerError,
   answerOf,
   anything,
   id,
@@ -18,14 +19,53 @@ import {
   or,
   record,
   text,
+  type Reader,
 } from './answer';
 import { sharedInFlight } from './inFlight';
 
-/** The account record as the server sends it; throws when the call fails (a 401 included). */
-export const fetchAccount: () => Promise<unknown> = sharedInFlight(
-  () => apiClient.get<unknown>(Endpoints.auth.me),
+/** A moment the server sends as ISO text or as milliseconds since the epoch. */
+const moment: Reader<string | number> = (v, at) =>
+  typeof v === 'number' ? num(v, at) : text(v, at);
+
+// Every member may be missing: each page that shows one has its own default
+// (the spawn point, level 1, the kingdom's position on the mini map). One that
+// is present with the wrong type makes the answer a failure.
+const readAccount = answerOf(
+  'account',
+  record({
+    level: optional(num),
+    total_exp: optional(num),
+    created_at: optional(moment),
+    position_x: optional(num),
+    position_y: optional(num),
+    hp: optional(num),
+    maxHp: optional(num),
+    archetype_id: optional(text),
+  }),
+);
+
+/** The signed-in player's account as the pages read it. */
+export type Account = ReturnType<typeof readAccount>;
+
+/** The signed-in account; throws when the call fails (a 401 included) or the answer is malformed. */
+export const fetchAccount: () => Promise<Account> = sharedInFlight(
+  () => apiClient.get<unknown>(Endpoints.auth.me).then(readAccount),
   () => apiClient.token,
 );
+
+/**
+ * Asks the server whether it still accepts the stored session; throws when
+ * the call fails (a 401 included). The answer's body does not matter here: a
+ * server that answered at all has accepted the token, so a malformed account
+ * is left to the pages that show it and never bounces the player to sign-in.
+ */
+export async function confirmSession(): Promise<void> {
+  try {
+    await fetchAccount();
+  } catch (error) {
+    if (!(error instanceof AnswerError)) throw error;
+  }
+}
 
 /** An archetype counts as chosen when the member is present and not null, false, 0 or empty. */
 export function archetypeChosen(answer: unknown): boolean {

@@ -4,7 +4,7 @@
 // holding the bad value.
 import { describe, expect, it } from 'vitest';
 import { installFakeHost, ok } from '../test/fakeHost';
-import { chooseArchetype, fetchArchetypes } from './account';
+import { chooseArchetype, fetchAccount, fetchArchetypes } from './account';
 import { fetchMyAlliance } from './alliance';
 import { AnswerError } from './answer';
 import { fetchSeason } from './battlePass';
@@ -27,10 +27,15 @@ interface Area {
   /** A number the answer may leave out. */
   optionalNumber?: string;
   /** A list or record member, as the failure names it. */
-  list: string;
+  list?: string;
 }
 
 const areas: Record<string, Area> = {
+  account: {
+    call: fetchAccount,
+    good: { id: 1, level: 3, position_x: 250, created_at: '2026-01-05T10:00:00Z' },
+    optionalNumber: 'level',
+  },
   archetypes: {
     call: fetchArchetypes,
     good: {
@@ -202,8 +207,14 @@ function malformed(area: Area): [string, unknown, string][] {
   const cases: [string, unknown, string][] = [
     ['text instead of a record', 'done', 'the answer is not a record'],
     ['a list instead of a record', [area.good], 'the answer is not a record'],
-    [`a number at ${area.list}`, change(area.good, area.list, 7), `${area.list} is not a`],
   ];
+  if (area.list) {
+    cases.push([
+      `a number at ${area.list}`,
+      change(area.good, area.list, 7),
+      `${area.list} is not a`,
+    ]);
+  }
   for (const path of [area.required, area.optionalNumber].filter((p) => p !== undefined)) {
     cases.push(
       [`text at ${path}`, change(area.good, path, '12'), `${path} is not a number`],

@@ -16,7 +16,7 @@ import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ProgressBar } from '../../shared/ProgressBar';
 import { error } from '../../shared/toaster';
-import { fetchAccount } from '../../state/account';
+import { fetchAccount, type Account } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { fetchExpStats } from '../../state/experience';
 import {
@@ -45,7 +45,7 @@ const badgeClass =
   'inline-flex items-center gap-1 rounded-md border px-2 py-0.5 text-xs font-semibold';
 
 async function loadProfile(): Promise<ProfileRecord | null> {
-  let me: unknown;
+  let me: Account;
   try {
     me = await fetchAccount();
   } catch (failure) {

@@ -1,10 +1,12 @@
 import { expect, it } from 'vitest';
+import type { Account } from '../../state/account';
+import type { ExpStats } from '../../state/experience';
 import { archetypeText, experienceLine, joinDateText, profileRecord } from './profileModel';
 
 const now = new Date('2026-03-01T12:00:00Z');
 
 it('takes the defaults for whatever the answers lack', () => {
-  const cases: [unknown, unknown, Partial<ReturnType<typeof profileRecord>>][] = [
+  const cases: [Account, ExpStats | null, Partial<ReturnType<typeof profileRecord>>][] = [
     [{}, null, { level: 1, totalExp: 0, nextLevelExp: 1000, expProgress: 0, joinDate: now }],
     [
       { level: 4, total_exp: 2600, created_at: '2026-01-05T10:00:00Z' },
@@ -17,7 +19,7 @@ it('takes the defaults for whatever the answers lack', () => {
         joinDate: new Date('2026-01-05T10:00:00Z'),
       },
     ],
-    [{ level: 'x', created_at: 'not a date' }, 'garbage', { level: 1, joinDate: null }],
+    [{ created_at: 'not a date' }, {}, { level: 1, nextLevelExp: 1000, joinDate: null }],
   ];
   for (const [me, stats, expected] of cases) {
     expect(profileRecord(me, stats, now)).toMatchObject(expected);

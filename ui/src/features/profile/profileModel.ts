@@ -1,5 +1,8 @@
-// The profile record, built from the account answer ("/api/auth/me") and the stats
-// answer ("/api/exp/stats"); every member the answers lack takes its default.
+// The profile record, built from the account ("/api/auth/me") and the stats
+// ("/api/exp/stats"); every member the answers lack takes its default.
+
+import type { Account } from '../../state/account';
+import type { ExpStats } from '../../state/experience';
 
 export interface ProfileCounters {
   questsCompleted: number;
@@ -29,37 +32,31 @@ export const NO_COUNTERS: Readonly<ProfileCounters> = Object.freeze({
   playTime: 0,
 });
 
-const fields = (value: unknown): Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : {};
-
-const numberOr = (value: unknown, fallback: number) =>
-  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
-
-function dateOf(value: unknown, now: Date): Date | null {
-  if (value === undefined || value === null || value === '') return now;
-  const date = new Date(typeof value === 'number' ? value : String(value));
+function dateOf(value: string | number | undefined, now: Date): Date | null {
+  if (value === undefined || value === '') return now;
+  const date = new Date(value);
   return Number.isNaN(date.getTime()) ? null : date;
 }
 
 /** `stats` is null when its call failed; the defaults then stand. */
-export function profileRecord(me: unknown, stats: unknown, now = new Date()): ProfileRecord {
-  const account = fields(me);
-  const answer = fields(stats);
-  const career = fields(answer.totalStats);
+export function profileRecord(
+  account: Pick<Account, 'level' | 'total_exp' | 'created_at'>,
+  stats: ExpStats | null,
+  now = new Date(),
+): ProfileRecord {
+  const career = stats?.totalStats;
   return {
-    level: numberOr(account.level, 1),
-    totalExp: numberOr(account.total_exp, 0),
-    nextLevelExp: numberOr(answer.nextLevelExp, 1000),
-    expProgress: numberOr(answer.expProgress, 0),
+    level: account.level ?? 1,
+    totalExp: account.total_exp ?? 0,
+    nextLevelExp: stats?.nextLevelExp ?? 1000,
+    expProgress: stats?.expProgress ?? 0,
     joinDate: dateOf(account.created_at, now),
     counters: {
       ...NO_COUNTERS,
-      questsCompleted: numberOr(career.questsCompleted, 0),
-      battlesWon: numberOr(career.battlesWon, 0),
-      battlesLost: numberOr(career.battlesLost, 0),
-      resourcesGathered: numberOr(career.resourcesGathered, 0),
+      questsCompleted: career?.questsCompleted ?? 0,
+      battlesWon: career?.battlesWon ?? 0,
+      battlesLost: career?.battlesLost ?? 0,
+      resourcesGathered: career?.resourcesGathered ?? 0,
     },
   };
 }

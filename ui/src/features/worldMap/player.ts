@@ -1,27 +1,23 @@
 // The player's start data from the account record.
 
+import type { Account } from '../../state/account';
 import { SPAWN } from './constants';
 import type { MapPlayer } from './types';
 
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? Math.trunc(v) : undefined;
+const whole = (v: number | undefined): number | undefined =>
+  v === undefined ? undefined : Math.trunc(v);
 
-/** Absent or null coordinates give the spawn point; absent or 0 level and health their defaults. */
-export function playerFromAccount(answer: unknown, fallbackArchetype?: string): MapPlayer {
-  const r = (typeof answer === 'object' && answer !== null ? answer : {}) as Record<
-    string,
-    unknown
-  >;
-  const x = num(r.position_x);
-  const y = num(r.position_y);
-  const archetype =
-    typeof r.archetype_id === 'string' && r.archetype_id ? r.archetype_id : fallbackArchetype;
+/** Absent coordinates give the spawn point; absent or 0 level and health their defaults. */
+export function playerFromAccount(account: Account, fallbackArchetype?: string): MapPlayer {
+  const x = whole(account.position_x);
+  const y = whole(account.position_y);
+  const archetype = account.archetype_id || fallbackArchetype;
   const player: MapPlayer = {
     x: x === undefined ? SPAWN.x : Math.min(499, Math.max(0, x)),
     y: y === undefined ? SPAWN.y : Math.min(499, Math.max(0, y)),
-    level: num(r.level) || 1,
-    hp: num(r.hp) || 100,
-    maxHp: num(r.maxHp) || 100,
+    level: whole(account.level) || 1,
+    hp: whole(account.hp) || 100,
+    maxHp: whole(account.maxHp) || 100,
   };
   if (archetype) player.archetypeId = archetype;
   return player;

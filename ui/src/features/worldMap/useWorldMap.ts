@@ -3,7 +3,7 @@
 // reference to the newest state so that timers always read it.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
-import { fetchAccount } from '../../state/account';
+import { fetchAccount, type Account } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
 import { fetchMobs } from '../../state/world';
 import { toast } from '../../shared/toaster';
@@ -104,7 +104,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
     const fallbackArchetype = () => useAuthStore.getState().user?.archetypeId;
 
     const loadPlayer = async () => {
-      let account: unknown;
+      let account: Account;
       try {
         account = await fetchAccount();
       } catch (error) {

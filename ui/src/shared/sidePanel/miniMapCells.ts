@@ -1,5 +1,6 @@
 // The side panel's mini map: 50 × 50 cells over the 500 × 500 world.
 
+import type { Account } from '../../state/account';
 import { OVERVIEW_CELLS, OVERVIEW_STEP, TERRAIN_COLORS, overviewColors } from '../terrain';
 
 export const GRID = OVERVIEW_CELLS;
@@ -42,10 +43,10 @@ const num = (v: unknown): number | undefined =>
   typeof v === 'number' && Number.isFinite(v) ? v : undefined;
 
 /** The player's position from the account, or null when it lacks one. */
-export function accountPosition(answer: unknown): Position | null {
-  if (typeof answer !== 'object' || answer === null) return null;
-  const x = num((answer as Rec).position_x);
-  const y = num((answer as Rec).position_y);
+export function accountPosition(
+  account: Pick<Account, 'position_x' | 'position_y'>,
+): Position | null {
+  const { position_x: x, position_y: y } = account;
   return x === undefined || y === undefined ? null : { x, y };
 }
 
