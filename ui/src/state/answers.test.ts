@@ -17,11 +17,12 @@ import { fetchRanking } from './leaderboard';
 import { fetchQuests } from './quests';
 import { collectResources } from './resources';
 import { fetchSkills } from './skills';
+import { fetchMobs } from './world';
 
 interface Area {
   /** What the call returns for a well-formed answer. */
   call: () => Promise<unknown>;
-  good: Record<string, unknown>;
+  good: Record<string, unknown> | Record<string, unknown>[];
   /** A number the reader cannot do without, as the failure names it. */
   required?: string;
   /** A number the answer may leave out. */
@@ -55,6 +56,13 @@ const areas: Record<string, Area> = {
     call: () => chooseArchetype('exile'),
     good: { archetype: { id: 'exile', name: 'Exile', level: 1 } },
     list: 'archetype',
+  },
+  'enemy list': {
+    call: fetchMobs,
+    good: [{ id: 'mob-1', name: 'Orc', position_x: 47, position_y: 61, x: 47, y: 61 }],
+    required: '[0].position_y',
+    optionalNumber: '[0].max_hp',
+    list: '[0]',
   },
   'building types': {
     call: fetchBuildingTypes,
@@ -204,10 +212,15 @@ async function failureOf(area: Area, answer: unknown): Promise<unknown> {
 }
 
 function malformed(area: Area): [string, unknown, string][] {
-  const cases: [string, unknown, string][] = [
-    ['text instead of a record', 'done', 'the answer is not a record'],
-    ['a list instead of a record', [area.good], 'the answer is not a record'],
-  ];
+  const cases: [string, unknown, string][] = Array.isArray(area.good)
+    ? [
+        ['text instead of a list', 'done', 'the answer is not a list'],
+        ['a record instead of a list', { error: 'x' }, 'the answer is not a list'],
+      ]
+    : [
+        ['text instead of a record', 'done', 'the answer is not a record'],
+        ['a list instead of a record', [area.good], 'the answer is not a record'],
+      ];
   if (area.list) {
     cases.push([
       `a number at ${area.list}`,

@@ -111,10 +111,10 @@ describe('enemy list', () => {
     expect(generateDemoMobs(sequence(0.5), 0)).toEqual([]);
   });
 
-  it('takes server entries with a position, and generates when the answer is empty or not a list', () => {
+  it('takes the server entries, and generates when the list is empty or there is none', () => {
     const answer = [
       {
-        id: 7,
+        id: '7',
         name: 'Ember Wretch',
         type: 'wretch',
         level: 2,
@@ -125,7 +125,6 @@ describe('enemy list', () => {
         position_x: 10,
         position_y: 12,
       },
-      { id: 8, name: 'Lost', position_x: 5 },
     ];
     const mobs = mobsFromAnswer(answer, sequence(0.3), 0);
     expect(mobs).toEqual([
@@ -140,6 +139,6 @@ describe('enemy list', () => {
       }),
     ]);
     expect(mobsFromAnswer([], Math.random, 0).length).toBeGreaterThan(0);
-    expect(mobsFromAnswer({ error: 'x' }, Math.random, 0)[0]?.isDemo).toBe(true);
+    expect(mobsFromAnswer(null, Math.random, 0)[0]?.isDemo).toBe(true);
   });
 });

@@ -9,6 +9,7 @@ import {
   MOB_TYPES,
   SPAWN,
 } from './constants';
+import type { Mob } from '../../state/world';
 import { passableAt } from './rules';
 import type { MapMob, MobBehavior, Random } from './types';
 
@@ -55,44 +56,39 @@ export function generateDemoMobs(random: Random, now: number): MapMob[] {
   return mobs;
 }
 
-type Rec = Record<string, unknown>;
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-const text = (v: unknown, fallback: string): string =>
-  typeof v === 'string' ? v : v === undefined || v === null ? fallback : String(v);
-
-/** One server enemy record, or null when it has no usable position. */
-export function mobFromRecord(record: unknown): MapMob | null {
-  if (typeof record !== 'object' || record === null) return null;
-  const r = record as Rec;
-  const x = num(r.position_x);
-  const y = num(r.position_y);
-  if (x === undefined || y === undefined) return null;
-  const maxHp = num(r.max_hp) ?? 0;
+/** One server enemy as the map holds it, with the map's defaults for what it lacks. */
+export function mobFromRecord(mob: Mob): MapMob {
+  const x = Math.trunc(mob.position_x);
+  const y = Math.trunc(mob.position_y);
+  const maxHp = mob.max_hp ?? 0;
   return {
-    id: text(r.id, `${x},${y}`),
-    name: text(r.name, 'Enemy'),
-    type: text(r.type, ''),
-    level: num(r.level) ?? 1,
-    x: Math.trunc(x),
-    y: Math.trunc(y),
-    position_x: Math.trunc(x),
-    position_y: Math.trunc(y),
-    hp: num(r.hp) ?? maxHp,
+    id: mob.id ?? `${mob.position_x},${mob.position_y}`,
+    name: mob.name ?? 'Enemy',
+    type: mob.type ?? '',
+    level: mob.level ?? 1,
+    x,
+    y,
+    position_x: x,
+    position_y: y,
+    hp: mob.hp ?? maxHp,
     max_hp: maxHp,
     maxHp,
-    atk: num(r.atk),
-    behavior: text(r.behavior, 'passive'),
-    state: text(r.state, 'idle'),
+    atk: mob.atk,
+    behavior: mob.behavior ?? 'passive',
+    state: mob.state ?? 'idle',
     isDemo: false,
   };
 }
 
 /**
- * The enemy list from the server's answer: its entries that have a position;
- * generated enemies when the answer is not a list or is empty.
+ * The enemy list from the server's answer; generated enemies when there is no
+ * answer (the call failed or was malformed) or the list is empty.
  */
-export function mobsFromAnswer(answer: unknown, random: Random, now: number): MapMob[] {
-  if (!Array.isArray(answer) || answer.length === 0) return generateDemoMobs(random, now);
-  return answer.map(mobFromRecord).filter((m): m is MapMob => m !== null);
+export function mobsFromAnswer(
+  answer: readonly Mob[] | null,
+  random: Random,
+  now: number,
+): MapMob[] {
+  if (!answer || answer.length === 0) return generateDemoMobs(random, now);
+  return answer.map(mobFromRecord);
 }

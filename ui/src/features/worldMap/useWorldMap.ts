@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
 import { fetchAccount, type Account } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
-import { fetchMobs } from '../../state/world';
+import { fetchMobs, type Mob } from '../../state/world';
 import { toast } from '../../shared/toaster';
 import { attackSelected, removeDefeated } from './combat';
 import {
@@ -128,7 +128,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
 
     const loadMobs = async () => {
       apply((s) => (s.mobsLoading ? s : { ...s, mobsLoading: true }));
-      let answer: unknown = null;
+      let answer: Mob[] | null = null;
       try {
         answer = await fetchMobs();
       } catch (error) {

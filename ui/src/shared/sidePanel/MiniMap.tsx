@@ -41,7 +41,7 @@ export function MiniMap() {
       setPlayer(position ?? fallback());
       try {
         const list = liveEnemies(await fetchMobs());
-        if (alive && list) setEnemies(list);
+        if (alive) setEnemies(list);
       } catch (error) {
         console.error('Failed to load mobs', error);
         if (alive) setEnemies([]);

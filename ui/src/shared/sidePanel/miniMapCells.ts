@@ -1,6 +1,7 @@
 // The side panel's mini map: 50 × 50 cells over the 500 × 500 world.
 
 import type { Account } from '../../state/account';
+import type { Mob } from '../../state/world';
 import { OVERVIEW_CELLS, OVERVIEW_STEP, TERRAIN_COLORS, overviewColors } from '../terrain';
 
 export const GRID = OVERVIEW_CELLS;
@@ -38,10 +39,6 @@ export function cellMarks(
   return marks;
 }
 
-type Rec = Record<string, unknown>;
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-
 /** The player's position from the account, or null when it lacks one. */
 export function accountPosition(
   account: Pick<Account, 'position_x' | 'position_y'>,
@@ -50,14 +47,9 @@ export function accountPosition(
   return x === undefined || y === undefined ? null : { x, y };
 }
 
-/** The live enemies of a list answer; null when the answer is not a list. */
-export function liveEnemies(answer: unknown): Position[] | null {
-  if (!Array.isArray(answer)) return null;
-  return answer.flatMap((e: unknown) => {
-    if (typeof e !== 'object' || e === null) return [];
-    const r = e as Rec;
-    const x = num(r.x);
-    const y = num(r.y);
-    return r.state !== 'dead' && x !== undefined && y !== undefined ? [{ x, y }] : [];
-  });
+/** Where the live enemies stand; one without `x` and `y` is left off. */
+export function liveEnemies(mobs: readonly Pick<Mob, 'x' | 'y' | 'state'>[]): Position[] {
+  return mobs.flatMap(({ x, y, state }) =>
+    state !== 'dead' && x !== undefined && y !== undefined ? [{ x, y }] : [],
+  );
 }

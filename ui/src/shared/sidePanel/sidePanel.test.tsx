@@ -69,12 +69,11 @@ describe('mini map', () => {
       { x: 47, y: 61 },
       { x: 499, y: 499 },
     ]);
-    const marks = cellMarks({ x: 45, y: 67 }, enemies ?? []);
+    const marks = cellMarks({ x: 45, y: 67 }, enemies);
     expect([...marks]).toEqual([
       [6 * 50 + 4, 'player'],
       [49 * 50 + 49, 'enemy'],
     ]);
-    expect(liveEnemies({ error: 'x' })).toBeNull();
     expect(accountPosition({ position_x: 3 })).toBeNull();
   });
 
