@@ -91,8 +91,11 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
     };
     // The live "alliance" channel reaches the members of the sender's alliance; the hub
     // asks with the database lock already held.
-    chat_hub_->set_alliance_lookup(
-        [db = db_.get()](std::int64_t user_id) { return game::alliance_of(*db, user_id); });
+    chat_hub_->set_alliances(
+        {[db = db_.get()](std::int64_t user_id) { return game::alliance_of(*db, user_id); },
+         [db = db_.get()](std::int64_t alliance_id) {
+             return game::alliance_member_ids(*db, alliance_id);
+         }});
     game::prepare_auth();
     game::seed_mobs(*db_);
     game::seed_world_bosses(*db_);

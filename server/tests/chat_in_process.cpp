@@ -90,11 +90,23 @@ ChatInProcess::ChatInProcess(http::Limits limits, ws::ChatLimits chat)
             return it->second;
         },
         chat);
-    hub_->set_alliance_lookup([this](std::int64_t user_id) -> std::optional<std::int64_t> {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = alliances_.find(user_id);
-        return it == alliances_.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
-    });
+    hub_->set_alliances({[this](std::int64_t user_id) -> std::optional<std::int64_t> {
+                             std::lock_guard<std::mutex> lock(mutex_);
+                             auto it = alliances_.find(user_id);
+                             return it == alliances_.end()
+                                        ? std::nullopt
+                                        : std::optional<std::int64_t>(it->second);
+                         },
+                         [this](std::int64_t alliance_id) {
+                             std::lock_guard<std::mutex> lock(mutex_);
+                             std::vector<std::int64_t> members;
+                             for (const auto& [user, alliance] : alliances_) {
+                                 if (alliance == alliance_id) {
+                                     members.push_back(user);
+                                 }
+                             }
+                             return members;
+                         }});
     impl_ = std::make_unique<Impl>(limits);
     port_ = impl_->acceptor.local_endpoint().port();
     impl_->accept(*hub_, open_);

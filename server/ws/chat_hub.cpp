@@ -92,14 +92,14 @@ ChatHub::ChatHub(db::Database& db, std::function<std::int64_t()> now_ms, Authent
     : db_(db),
       now_ms_(std::move(now_ms)),
       authenticate_(std::move(authenticate)),
-      alliance_of_([](std::int64_t) { return std::optional<std::int64_t>(); }),
+      alliances_{[](std::int64_t) { return std::optional<std::int64_t>(); },
+                 [](std::int64_t) { return std::vector<std::int64_t>(); }},
       limits_(limits) {}
 
 ChatHub::~ChatHub() = default;
 
-void ChatHub::set_alliance_lookup(AllianceLookup lookup) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    alliance_of_ = std::move(lookup);
+void ChatHub::set_alliances(Alliances alliances) {
+    alliances_ = std::move(alliances);
 }
 
 void ChatHub::connect(const std::shared_ptr<ChatPeer>& peer, const std::string& address) {
@@ -221,7 +221,7 @@ void ChatHub::receive(const std::shared_ptr<ChatPeer>& peer, std::string_view te
 }
 
 void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::string& token) {
-    std::lock_guard<std::mutex> db_lock(db_.mutex());
+    std::unique_lock<std::mutex> db_lock(db_.mutex());
     std::string refusal;
     std::optional<ChatUser> user = authenticate_(token, refusal);
     if (!user) {
@@ -232,8 +232,7 @@ void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::stri
     for (std::string_view channel : kChannels) {
         std::optional<std::int64_t> alliance;
         if (channel == "alliance") {
-            std::lock_guard<std::mutex> lock(mutex_);
-            alliance = alliance_of_(user->id);
+            alliance = alliances_.of(user->id);
             if (!alliance) {
                 continue;
             }
@@ -245,6 +244,10 @@ void ChatHub::handle_auth(const std::shared_ptr<ChatPeer>& peer, const std::stri
     std::sort(history.begin(), history.end(),
               [](const auto& a, const auto& b) { return a.id < b.id; });
 
+    // A message stored before the history was read may still be on its way out: it has
+    // reached everyone it will before this connection joins them.
+    std::lock_guard<std::mutex> order(publish_order_);
+    db_lock.unlock();
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = connections_.find(peer.get());
     if (it == connections_.end()) {
@@ -369,26 +372,25 @@ void ChatHub::handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser&
             return;
         }
         token = it->second.token;
-    }
-    std::lock_guard<std::mutex> db_lock(db_.mutex());
-    // The session may have ended (signed out, expired) since the socket signed in.
-    std::string refusal;
-    if (!authenticate_(token, refusal)) {
-        peer->send(frame({{"type", "auth_error"}, {"message", "Your session has ended"}}));
-        return peer->close();
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // Before the database: a player sending too fast costs the others nothing.
         if (!take_chat_turn_locked(user.id)) {
             peer->send(error_frame("You are sending messages too fast; wait a moment"));
             return;
         }
     }
+    std::unique_lock<std::mutex> db_lock(db_.mutex());
+    // The session may have ended (signed out, expired) since the socket signed in.
+    std::string refusal;
+    if (!authenticate_(token, refusal)) {
+        db_lock.unlock();
+        peer->send(frame({{"type", "auth_error"}, {"message", "Your session has ended"}}));
+        return peer->close();
+    }
     std::optional<std::int64_t> alliance;
     if (channel == "alliance") {
-        std::lock_guard<std::mutex> lock(mutex_);
-        alliance = alliance_of_(user.id);
+        alliance = alliances_.of(user.id);
         if (!alliance) {
+            db_lock.unlock();
             peer->send(error_frame("You are not in an alliance"));
             return;
         }
@@ -403,17 +405,35 @@ void ChatHub::handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser&
     m.mentions = chat_mentions(text);
     m.created_ms = now_ms_();
     m = game::append_chat_message(db_, std::move(m));
-    std::lock_guard<std::mutex> lock(mutex_);
-    publish_locked(m, peer.get(), client_timestamp);
+    const Audience audience = audience_of(m);
+    std::lock_guard<std::mutex> order(publish_order_);
+    db_lock.unlock();
+    deliver(m, audience, peer.get(), client_timestamp);
 }
 
 void ChatHub::publish(const game::ChatMessage& message) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    publish_locked(message, nullptr, std::nullopt);
+    const Audience audience = audience_of(message);
+    std::lock_guard<std::mutex> order(publish_order_);
+    deliver(message, audience, nullptr, std::nullopt);
 }
 
-void ChatHub::publish_locked(const game::ChatMessage& message, const ChatPeer* sender,
-                             std::optional<std::int64_t> client_timestamp) {
+ChatHub::Audience ChatHub::audience_of(const game::ChatMessage& message) {
+    if (message.channel != "alliance") {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> members;
+    if (message.alliance_id) {
+        members = alliances_.members(*message.alliance_id);
+        std::sort(members.begin(), members.end());
+    }
+    return members;
+}
+
+void ChatHub::deliver(const game::ChatMessage& message, const Audience& audience,
+                      const ChatPeer* sender, std::optional<std::int64_t> client_timestamp) {
+    if (audience && audience->empty()) {
+        return;
+    }
     json value = chat_json(message);
     const Frame text = std::make_shared<const std::string>(frame(value));
     Frame echo;
@@ -423,20 +443,25 @@ void ChatHub::publish_locked(const game::ChatMessage& message, const ChatPeer* s
         value["clientTimestamp"] = *client_timestamp;
         echo = std::make_shared<const std::string>(frame(value));
     }
-    const bool alliance_only = message.channel == "alliance";
-    if (alliance_only && !message.alliance_id) {
-        return;
+    // Who is connected is taken under the lock; the frames are queued after it, so
+    // connecting, leaving and the online list do not wait for a crowd's worth of sends.
+    std::vector<std::shared_ptr<ChatPeer>> recipients;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        recipients.reserve(connections_.size());
+        for (const auto& [key, connection] : connections_) {
+            if (!connection.user ||
+                (audience &&
+                 !std::binary_search(audience->begin(), audience->end(), connection.user->id))) {
+                continue;
+            }
+            if (auto peer = connection.peer.lock()) {
+                recipients.push_back(std::move(peer));
+            }
+        }
     }
-    for (const auto& [key, connection] : connections_) {
-        if (!connection.user) {
-            continue;
-        }
-        if (alliance_only && alliance_of_(connection.user->id) != message.alliance_id) {
-            continue;
-        }
-        if (auto peer = connection.peer.lock()) {
-            peer->send(key == sender && echo ? echo : text);
-        }
+    for (const auto& peer : recipients) {
+        peer->send(peer.get() == sender && echo ? echo : text);
     }
 }
 

@@ -4,8 +4,10 @@
 // WebSocket layer (http/chat_socket) hands every text frame to receive() and sends
 // what the hub gives back to each ChatPeer.
 //
-// Locking: the hub takes the database lock before its own, never the other way round,
-// so publish() may be called from a request handler that holds the database lock.
+// Locking: the database lock comes first, then the hub's publishing order, then its own
+// lock, never the other way round, so publish() may be called from a request handler
+// that holds the database lock. A message is stored under the database lock and sent
+// after it is released (from the socket), so a crowd of readers never holds up storage.
 
 #include <cstdint>
 #include <functional>
@@ -76,15 +78,21 @@ class ChatHub {
     // The account of a token, or the refusal text. Called with the database lock held.
     using Authenticate =
         std::function<std::optional<ChatUser>(const std::string& token, std::string& refusal)>;
-    // The alliance a player belongs to, if any. Called with the database lock held.
-    using AllianceLookup = std::function<std::optional<std::int64_t>(std::int64_t user_id)>;
+    // Who is in which alliance. Both are called with the database lock held.
+    struct Alliances {
+        // The alliance a player belongs to, if any.
+        std::function<std::optional<std::int64_t>(std::int64_t user_id)> of;
+        // Every member of an alliance, in one look.
+        std::function<std::vector<std::int64_t>(std::int64_t alliance_id)> members;
+    };
 
     ChatHub(db::Database& db, std::function<std::int64_t()> now_ms, Authenticate authenticate,
             ChatLimits limits = {});
     ~ChatHub();
 
-    // Until this is called every player is in no alliance.
-    void set_alliance_lookup(AllianceLookup lookup);
+    // Until this is called every player is in no alliance. Call it before the first
+    // connection: the hub reads it without a lock.
+    void set_alliances(Alliances alliances);
     const ChatLimits& limits() const { return limits_; }
 
     // A new connection from `address`: it is greeted with "connected", or told why not
@@ -111,7 +119,9 @@ class ChatHub {
     bool take_chat_turn(std::int64_t user_id);
 
     // Sends a message that is already stored to its channel's audience: everyone, or for
-    // "alliance" the members of message.alliance_id. Call with the database lock held.
+    // "alliance" the members of message.alliance_id. Call with the database lock held
+    // (an alliance's audience is small; the crowded channels are sent from the socket,
+    // after the lock is released).
     void publish(const game::ChatMessage& message);
 
   private:
@@ -138,9 +148,16 @@ class ChatHub {
     void handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser& user,
                      const std::string& channel, const std::string& text,
                      std::optional<std::int64_t> client_timestamp);
-    // With the database lock and mutex_ held.
-    void publish_locked(const game::ChatMessage& message, const ChatPeer* sender,
-                        std::optional<std::int64_t> client_timestamp);
+    // Who hears a message: nobody for an alliance message without its alliance, the
+    // alliance's members (sorted) for the rest of "alliance", everyone (nullopt) else.
+    // With the database lock held.
+    using Audience = std::optional<std::vector<std::int64_t>>;
+    Audience audience_of(const game::ChatMessage& message);
+    // Queues one shared frame of `message` on every connection of its audience, the
+    // sender's own copy naming `client_timestamp`. With publish_order_ held, and neither
+    // the database lock (for the crowded channels) nor mutex_.
+    void deliver(const game::ChatMessage& message, const Audience& audience, const ChatPeer* sender,
+                 std::optional<std::int64_t> client_timestamp);
     bool take(Bucket& bucket, int burst, double per_ms);
     // With mutex_ held: the frame limit of a connection; past it, the connection is told
     // and closed.
@@ -152,9 +169,13 @@ class ChatHub {
     db::Database& db_;
     std::function<std::int64_t()> now_ms_;
     Authenticate authenticate_;
-    AllianceLookup alliance_of_;
+    Alliances alliances_;
     ChatLimits limits_;
-    mutable std::mutex mutex_;  // guards everything below and alliance_of_
+    // Taken under the database lock once a message is stored and held until every
+    // recipient has it queued: messages reach each connection in the order they were
+    // stored, and one signing in meanwhile gets each message once, in its history or live.
+    std::mutex publish_order_;
+    mutable std::mutex mutex_;  // guards everything below
     std::map<const ChatPeer*, Connection> connections_;
     std::map<std::string, int> per_address_;  // connections of each address
     std::map<std::int64_t, OnlinePlayer> online_;
