@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { builtInSkills } from './skillModel';
@@ -64,4 +64,60 @@ it('allocates, shows the server message and reports a refusal with its text', as
   expect(await screen.findByText('Strength Training upgraded to level 1')).toBeTruthy();
   fireEvent.click(await screen.findByRole('button', { name: 'Learn Strength Training' }));
   expect(await screen.findByText('No skill points available')).toBeTruthy();
+});
+
+it('reports a failed allocate call with the server’s words and frees the button', async () => {
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  const host = installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/skills': answer(1),
+      'POST /api/skills/allocate': fail('HTTP 409 Conflict: {"error":"Skill tree is being reset"}'),
+    }),
+  });
+  render(<SkillsScreen />);
+  fireEvent.click(await screen.findByRole('button', { name: 'Learn Strength Training' }));
+  expect((await screen.findByRole('alert')).textContent).toBe('Skill tree is being reset');
+  expect(
+    (screen.getByRole('button', { name: 'Learn Strength Training' }) as HTMLButtonElement).disabled,
+  ).toBe(false);
+  // Nothing was learnt, so the trees are not read again.
+  expect(host.apiCalls().filter(([m, e]) => m === 'GET' && e === '/api/skills')).toHaveLength(1);
+});
+
+it('resets only once the player confirms, and says how many points came back', async () => {
+  const learnt = builtInSkills().map((s) =>
+    s.id === 'warrior_strength' ? { ...s, currentLevel: 3 } : s,
+  );
+  let read = 0;
+  const host = installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/skills': () => {
+        const before = read++ === 0;
+        return ok({
+          categories: ['warrior'],
+          skills: (before ? learnt : builtInSkills()).filter((s) => s.category === 'warrior'),
+          skillPoints: before ? 0 : 3,
+        });
+      },
+      'POST /api/skills/reset': ok({ success: true, refundedPoints: 3 }),
+    }),
+  });
+  const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+  render(<SkillsScreen />);
+  const reset = await screen.findByRole('button', { name: 'Reset' });
+
+  fireEvent.click(reset);
+  expect(confirm).toHaveBeenCalledWith(
+    'Are you sure you want to reset all skills? All skill points will be refunded.',
+  );
+  expect(host.apiCalls().filter(([m]) => m === 'POST')).toEqual([]);
+
+  confirm.mockReturnValue(true);
+  fireEvent.click(reset);
+  expect(await screen.findByText('3 skill points refunded!')).toBeTruthy();
+  expect(host.apiCalls().filter(([m]) => m === 'POST')).toEqual([
+    ['POST', '/api/skills/reset', null],
+  ]);
+  // The trees are read again and show the refunded points.
+  await waitFor(() => expect(screen.getByText('Available Points:').textContent).toContain('3'));
 });
