@@ -225,7 +225,7 @@ TEST_F(ApiProxyTest, InvalidMethodIsRejectedAfterTheRequestLineAndSendsNothing) 
 
 TEST_F(ApiProxyTest, RefusesEndpointsThatLeaveTheOriginAndSendsNothing) {
     for (const char* endpoint : {"@127.0.0.2/api/x", ".evil.example/api/x", ":1/api/x", "api/x", "",
-                                 "/api/x\r\nX-Injected: 1", "/api/x y"}) {
+                                 "?page=1", "/api/x\r\nX-Injected: 1", "/api/x y"}) {
         SCOPED_TRACE(endpoint);
         log.str("");
         const Outcome outcome = call(proxy, {"GET", endpoint, std::nullopt, "secret-token"});

@@ -252,6 +252,7 @@ TEST_F(NotifyCommandTest, SettlesForEveryKindOfInvocation) {
                    app::makeNotifyCommand(makeDesktopNotifier(std::nullopt, nullptr, 2s)));
 
     const std::string longTitle(app::kNoticeTitleLimit + 1, 'x');
+    const std::string longBody(app::kNoticeBodyLimit + 1, 'x');
     struct Case {
         bridge::Dispatcher* dispatcher;
         std::string args;
@@ -266,6 +267,8 @@ TEST_F(NotifyCommandTest, SettlesForEveryKindOfInvocation) {
         {&withService, R"({"title":"  ","body":"b"})", false, "notify: title must not be empty"},
         {&withService, R"({"title":")" + longTitle + R"(","body":"b"})", false,
          "notify: title is longer than 200 bytes"},
+        {&withService, R"({"title":"t","body":")" + longBody + R"("})", false,
+         "notify: body is longer than 1000 bytes"},
         {&withService, R"({"title":"t","body":"b","route":"https://evil.example/"})", false,
          "notify: route must be a path of the page such as /kingdom"},
         {&withService, R"({"title":"t","body":"b","route":"//evil.example"})", false,

@@ -89,6 +89,14 @@ Answer manyHeaders() {
     };
 }
 
+// Header lines each within the line and count limits, together past 64 KiB.
+Answer largeHeaders() {
+    return [](LoopbackConnection& c) {
+        c.send(kOkHead) && c.sendRepeated("X-Large: " + std::string(8000, 'h') + "\r\n", 9) &&
+            c.send("Content-Length: 2\r\n\r\n{}");
+    };
+}
+
 Answer redirectTo(const std::string& location) {
     return [location](LoopbackConnection& c) {
         c.send("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
@@ -228,6 +236,8 @@ TEST_F(HostileAnswersTest, EachIsRefusedWithItsTextInLittleMemoryLeavingNoFile) 
          "Request failed: a header line of the answer is longer than 8 KiB"},
         {"100 000 headers", Through::ApiRequest, manyHeaders(),
          "Request failed: the answer has more than 100 header lines"},
+        {"72 KiB of headers", Through::ApiRequest, largeHeaders(),
+         "Request failed: the answer's headers are larger than 64 KiB"},
 
         {"endless update information", Through::UpdateCheck, endlessBody(),
          "Failed to check for updates: the update information is larger than 1 MiB"},

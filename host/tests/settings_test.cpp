@@ -49,7 +49,7 @@ TEST(Settings, InvalidOriginsStopStartUpWithAClearMessage) {
          {"play.example", "ftp://play.example", "https://play.example/api", "https://",
           "https://user@play.example", "https://play.example:0", "https://play.example:99999",
           "https://play.example:80x", "https://pla y.example", "https://play.example?x=1",
-          "https://[::1", "https://.example"}) {
+          "https://[::1", "https://.example", "https://play..example", "https://play.example."}) {
         try {
             parseSettings({"--server-origin", origin}, fakeEnv({}));
             ADD_FAILURE() << origin << " was accepted";

@@ -77,12 +77,18 @@ TEST_F(UpdateCommandsTest, ReadyOnlyWithRecordedFileAndCompletedStatus) {
     EXPECT_EQ(call("is_update_ready").second, "false");  // still "checking"
     state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
     EXPECT_EQ(call("is_update_ready").second, "true");
-    // Skipping a version leaves the recorded download alone.
-    EXPECT_EQ(call("skip_version", R"({"version":"2.2.0","extra":1})"),
-              std::make_pair(true, std::string("null")));
-    EXPECT_EQ(out_, "Version 2.2.0 skipped by user\n");
-    EXPECT_EQ(call("is_update_ready").second, "true");
     state_->downloadProgress->set({1, 10, 10.0F, DownloadStatus::Downloading});
+    EXPECT_EQ(call("is_update_ready").second, "false");
+    state_->downloadProgress->set({10, 10, 100.0F, DownloadStatus::Completed});
+
+    // Skipping another version leaves the recorded download ready; skipping the
+    // downloaded one means the player will not be offered it.
+    state_->updateInfo->set(UpdateInfo{"2.2.0", "http://x/k.msi", "", {}, {}});
+    EXPECT_EQ(call("skip_version", R"({"version":"2.3.0","extra":1})"),
+              std::make_pair(true, std::string("null")));
+    EXPECT_EQ(out_, "Version 2.3.0 skipped by user\n");
+    EXPECT_EQ(call("is_update_ready").second, "true");
+    EXPECT_EQ(call("skip_version", R"({"version":"2.2.0"})").first, true);
     EXPECT_EQ(call("is_update_ready").second, "false");
 }
 

@@ -68,6 +68,14 @@ class RecordingEvents : public bridge::EventSink {
     std::vector<std::pair<std::string, Json>> events_;
 };
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
 // The updater's console lines, written by its threads and read by the test.
 class RecordedLines {
   public:
@@ -81,9 +89,12 @@ class RecordedLines {
         return text_;
     }
     bool waitFor(const std::string& part) {
+        return waitFor(
+            [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+    bool waitFor(const std::function<bool(const std::string&)>& done) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20),
-                                 [&] { return text_.find(part) != std::string::npos; });
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return done(text_); });
     }
 
   private:
@@ -175,6 +186,9 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
         {testing::httpResponse(404, "Not Found", "nope"), false,
          "Server returned error: 404 Not Found", "", "kelvaro-updater-error.log",
          "Server returned error: 404 Not Found"},
+        {testing::httpResponse(304, "Not Modified", "", ""), false,
+         "Server returned error: 304 Not Modified", "", "kelvaro-updater-error.log",
+         "Server returned error: 304 Not Modified"},
         {testing::httpResponse(200, "OK", "not json"), false, "Failed to parse update info: ",
          " - Body: not json", "kelvaro-updater-body.log", "not json"},
         {testing::httpResponse(200, "OK", missingNotes), false,
@@ -413,6 +427,9 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
     };
     const Case cases[] = {
         {testing::httpResponse(404, "Not Found", "missing"), "Download failed: HTTP 404 Not Found"},
+        // A redirect without a place to go is no installer.
+        {testing::httpResponse(300, "Multiple Choices", "pick one"),
+         "Download failed: HTTP 300 Multiple Choices"},
         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" +
              std::string(50, 'x'),
          ""},
@@ -443,6 +460,48 @@ TEST_F(UpdaterTest, ErrorStatusAndShortBodyFailTheDownload) {
         for (const auto& [name, payload] : events->all()) {
             EXPECT_NE(name, "download-complete");
         }
+    }
+}
+
+TEST_F(UpdaterTest, DownloadMayPassTheFileSizeByTheSignatureAndNoMore) {
+    // The signature trailer follows the announced size; one byte beyond it is
+    // refused, whether the answer declares its length or streams until it closes.
+    struct Case {
+        std::uint64_t bytes;
+        bool declared;
+        bool completes;
+    };
+    const std::uint64_t fileSize = 1000;
+    std::size_t finished = 0;
+    for (const Case& c : {Case{fileSize + kSignatureTrailerSize, true, true},
+                          Case{fileSize + kSignatureTrailerSize, false, true},
+                          Case{fileSize + kSignatureTrailerSize + 1, true, false},
+                          Case{fileSize + kSignatureTrailerSize + 1, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.declared ? " declared" : " streamed"));
+        const std::string body(c.bytes, 'k');
+        answer("/releases/k.exe",
+               c.declared ? testing::httpResponse(200, "OK", body, "application/octet-stream")
+                          : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+        auto events = std::make_shared<RecordingEvents>();
+        events_ = events;
+        state_ = std::make_shared<UpdateState>();
+        state_->updateInfo->set(
+            UpdateInfo{"2.2.0", server_.origin() + "/releases/k.exe", "", fileSize, {}});
+        EXPECT_EQ(makeUpdater()->downloadCommand(), "Download started");
+        if (c.completes) {
+            ASSERT_TRUE(events->waitFor("download-complete"));
+            EXPECT_EQ(fs::file_size(*state_->downloadedFile->get()), c.bytes);
+        } else {
+            ASSERT_TRUE(events->waitFor("download-error"));
+            EXPECT_EQ(events->all().back().second,
+                      "the download is larger than the announced file size of 1000 bytes and "
+                      "its 72-byte signature");
+        }
+        // The download's thread prints its last line after the event.
+        ++finished;
+        EXPECT_TRUE(out_.waitFor([&](const std::string& text) {
+            return count(text, "[download_update] Download ") == finished;
+        }));
     }
 }
 
@@ -556,9 +615,15 @@ TEST_F(UpdaterTest, InstallStartsTheVerifiedInstallerWithItsArgumentsThenExits) 
 TEST_F(UpdaterTest, MsiGoesThroughTheInstallerProgramAndAFailedStartIsReported) {
     const fs::path installer = temp_.path() / "Kelvaro-2.2.0-update.msi";
     writeFile(installer, "msi payload");
-    signInstaller(installer, keys_.secretKey);
     state_->downloadedFile->set(installer);
     auto updater = makeUpdater();
+    // An unsigned package is refused like any other installer.
+    std::promise<std::string> refused;
+    updater->installCommand(bridge::Reply([&](bool, std::string t) { refused.set_value(t); }));
+    EXPECT_EQ(refused.get_future().get().rfind("The installer's signature is not valid: ", 0), 0U);
+    EXPECT_TRUE(started_.empty());
+
+    signInstaller(installer, keys_.secretKey);
     std::promise<std::string> failure;
     updater->installCommand(bridge::Reply([&](bool, std::string t) { failure.set_value(t); }));
     // No Windows installer program here: the start fails and says so.
