@@ -4,6 +4,7 @@
 // holding the bad value.
 import { describe, expect, it } from 'vitest';
 import { installFakeHost, ok } from '../test/fakeHost';
+import { serverKingdom } from '../test/kingdomFixture';
 import { chooseArchetype, fetchAccount, fetchArchetypes } from './account';
 import { fetchMyAlliance } from './alliance';
 import { AnswerError } from './answer';
@@ -12,7 +13,7 @@ import { fetchArmy, fetchCombatInstances } from './combat';
 import { fetchRecipes } from './crafting';
 import { fetchExpStats } from './experience';
 import { fetchInventory } from './inventory';
-import { fetchBuildingTypes } from './kingdom';
+import { fetchBuildingTypes, fetchKingdom } from './kingdom';
 import { fetchRanking } from './leaderboard';
 import { fetchQuests } from './quests';
 import { collectResources } from './resources';
@@ -63,6 +64,13 @@ const areas: Record<string, Area> = {
     required: '[0].position_y',
     optionalNumber: '[0].max_hp',
     list: '[0]',
+  },
+  kingdom: {
+    call: fetchKingdom,
+    good: { kingdom: serverKingdom() },
+    required: 'kingdom.buildings[0].level',
+    optionalNumber: 'kingdom.max_storage.gold',
+    list: 'kingdom.buildings',
   },
   'building types': {
     call: fetchBuildingTypes,

@@ -3,7 +3,7 @@
 // or the kingdom page's own reload. The frame turns them into a sound and,
 // when the window is in the background, a desktop notice.
 
-import { isRecord, type KingdomRecord } from './kingdomRecord';
+import type { KingdomRecord } from './kingdomRecord';
 
 export interface FinishedBuilding {
   id: string;
@@ -24,17 +24,12 @@ let previous = new Map<string, Seen>();
 const listeners = new Set<Listener>();
 
 function seenBuildings(kingdom: KingdomRecord): Map<string, Seen> {
-  const seen = new Map<string, Seen>();
-  const list = Array.isArray(kingdom.buildings) ? kingdom.buildings : [];
-  for (const b of list) {
-    if (!isRecord(b) || b.id === undefined || b.id === null) continue;
-    seen.set(String(b.id), {
-      upgrading: b.isUpgrading === true,
-      name: typeof b.name === 'string' && b.name ? b.name : String(b.type ?? 'Building'),
-      level: typeof b.level === 'number' ? b.level : 0,
-    });
-  }
-  return seen;
+  return new Map(
+    (kingdom.buildings ?? []).map((b) => [
+      b.id,
+      { upgrading: b.isUpgrading, name: b.name || b.type, level: b.level },
+    ]),
+  );
 }
 
 /**

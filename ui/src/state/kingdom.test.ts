@@ -85,6 +85,21 @@ describe('kingdom answer for the kingdom page', () => {
     expect(s.totalCollected).toBe(heldLimits);
   });
 
+  it('shows a kingdom that lacks its own members: the held name, level, place and slots stay', async () => {
+    answering({ buildings: serverKingdom().buildings });
+    await loadKingdom();
+    const { kingdom } = useKingdomStore.getState();
+    const held = initialKingdom();
+    expect(kingdom).toMatchObject({
+      name: held.name,
+      level: held.level,
+      position: held.position,
+      maxBuildings: held.maxBuildings,
+      power: 0,
+    });
+    expect(kingdom.buildings.map((b) => b.name)).toEqual(['Castle']);
+  });
+
   it('touches no store for a kingdom without a building list', async () => {
     answering(serverKingdom({ buildings: null }));
     const kingdom = useKingdomStore.getState().kingdom;

@@ -9,16 +9,15 @@ import { Endpoints, ExtraEndpoints } from '../host/endpoints';
 import { answerOf, listOf, num, optional, or, record, text } from './answer';
 import { noteKingdomAnswer } from './buildingWatch';
 import { sharedInFlight, type AskOptions } from './inFlight';
-import { isRecord, type KingdomRecord } from './kingdomRecord';
+import { readKingdomAnswer, type KingdomRecord } from './kingdomRecord';
 import { useKingdomStore } from './kingdomStore';
 import { useResourceStore } from './resourceStore';
 
-/** The answer's `kingdom` record, or null when the answer holds none. Throws when the call fails. */
+/** The answer's `kingdom` record, or null when the answer holds none. Throws when the call fails or the answer is malformed. */
 export const fetchKingdom: (options?: AskOptions) => Promise<KingdomRecord | null> = sharedInFlight(
   async () => {
-    const answer = await apiClient.get<unknown>(Endpoints.kingdom.get);
-    const kingdom = isRecord(answer) ? answer.kingdom : undefined;
-    if (!isRecord(kingdom)) return null;
+    const kingdom = readKingdomAnswer(await apiClient.get<unknown>(Endpoints.kingdom.get));
+    if (!kingdom) return null;
     noteKingdomAnswer(apiClient.token, kingdom);
     return kingdom;
   },

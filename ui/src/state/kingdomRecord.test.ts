@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { mapBuilding } from './kingdomRecord';
+import { mapBuilding as mapServerBuilding, readKingdomAnswer } from './kingdomRecord';
+
+/** One building as the server sends it, read as part of a kingdom answer and mapped. */
+function mapBuilding(building: Record<string, unknown>) {
+  const [read] = readKingdomAnswer({ kingdom: { buildings: [building] } })?.buildings ?? [];
+  if (!read) throw new Error('no building read');
+  return mapServerBuilding(read);
+}
 
 const serverBuilding = {
   id: 7,

@@ -1,10 +1,76 @@
-// How the server's kingdom record (GET "/api/kingdom", member `kingdom`, snake
-// case) becomes store fields. Pure functions; the stores' actions apply them.
+// The server's kingdom answer (GET "/api/kingdom", member `kingdom`, snake
+// case), checked once into a typed record, and how that record becomes store
+// fields. The stores' actions apply the pure mappings below.
+//
+// A kingdom may lack any of its own members and still shows: what it lacks
+// keeps the held value or takes its default (mana as `mana_crystals`, 50000
+// storage). A building must carry its id, type and levels, without which it can
+// be neither drawn nor ordered. Any member present with the wrong type makes
+// the whole answer a failure.
 
-import type { Building, BuildingEffect, Kingdom } from './kingdomStore';
+import { answerOf, bool, id, listOf, num, optional, or, record, text, type Reader } from './answer';
+import type { Building, Kingdom } from './kingdomStore';
 import type { ProducedResources, Resources } from './resourceStore';
 
-export type KingdomRecord = Record<string, unknown>;
+export const PRODUCED = ['gold', 'wood', 'stone', 'food', 'iron', 'mana'] as const;
+type Produced = (typeof PRODUCED)[number];
+
+const perProduced = <T>(value: (key: Produced) => T): Record<Produced, T> =>
+  Object.fromEntries(PRODUCED.map((key) => [key, value(key)])) as Record<Produced, T>;
+
+const readCost = record({ gold: num, wood: num, stone: num, iron: optional(num) });
+
+const readBuilding = record({
+  id,
+  type: text,
+  name: or(text, ''),
+  level: num,
+  maxLevel: num,
+  image: or(text, ''),
+  effects: or(listOf(record({ type: text, value: text })), []),
+  isUpgrading: or(bool, false),
+  upgradeProgress: optional(num),
+  upgradeCost: optional(readCost),
+  upgradeTime: optional(num),
+  upgradeRemaining: optional(num),
+});
+
+/** A building as the server sends it. */
+export type ServerBuilding = ReturnType<typeof readBuilding>;
+
+/** Six amounts, one per produced resource, each of which may be missing. */
+const readPerResource = optional(record(perProduced(() => optional(num))));
+
+const readKingdomRecord = record({
+  name: optional(text),
+  level: optional(num),
+  world_x: optional(num),
+  world_y: optional(num),
+  power: optional(num),
+  maxBuildings: optional(num),
+  buildings: optional(listOf(readBuilding)),
+  gold: optional(num),
+  wood: optional(num),
+  stone: optional(num),
+  food: optional(num),
+  iron: optional(num),
+  mana: optional(num),
+  mana_crystals: optional(num),
+  gems: optional(num),
+  ...(Object.fromEntries(PRODUCED.map((key) => [`${key}_per_hour`, optional(num)])) as Record<
+    `${Produced}_per_hour`,
+    Reader<number | undefined>
+  >),
+  max_storage: readPerResource,
+  total_resources_gathered: readPerResource,
+});
+
+/** The kingdom as the server sends it. */
+export type KingdomRecord = ReturnType<typeof readKingdomRecord>;
+
+/** The kingdom of a kingdom answer, or undefined when it holds none; throws when malformed. */
+export const readKingdomAnswer = (answer: unknown): KingdomRecord | undefined =>
+  answerOf('kingdom', record({ kingdom: optional(readKingdomRecord) }))(answer).kingdom;
 
 /** The cost of a next level as the kingdom store holds it. */
 export interface ResourceCost {
@@ -17,7 +83,7 @@ export interface ResourceCost {
   gems: number;
 }
 
-/** A building as the server reports it, with its upgrade state. */
+/** A building as the store holds it, with its upgrade state. */
 export interface KingdomBuilding extends Building {
   isUpgrading?: boolean;
   upgradeProgress?: number;
@@ -27,40 +93,26 @@ export interface KingdomBuilding extends Building {
   upgradeRemaining?: number;
 }
 
-export const PRODUCED = ['gold', 'wood', 'stone', 'food', 'iron', 'mana'] as const;
-
-export const isRecord = (v: unknown): v is KingdomRecord =>
-  typeof v === 'object' && v !== null && !Array.isArray(v);
-
-const num = (v: unknown): number | undefined =>
-  typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-
-const perProduced = (value: (key: (typeof PRODUCED)[number]) => number): ProducedResources =>
-  Object.fromEntries(PRODUCED.map((key) => [key, value(key)])) as unknown as ProducedResources;
-
 /**
  * The seven amounts. Mana is `mana`, or `mana_crystals` where a server sends
  * only that; gems keep the held value unless the record carries them.
  */
 export function readAmounts(k: KingdomRecord, heldGems: number): Resources {
   return {
-    gold: num(k.gold) ?? 0,
-    wood: num(k.wood) ?? 0,
-    stone: num(k.stone) ?? 0,
-    food: num(k.food) ?? 0,
-    iron: num(k.iron) ?? 0,
-    mana: num(k.mana) ?? num(k.mana_crystals) ?? 0,
-    gems: num(k.gems) ?? heldGems,
+    gold: k.gold ?? 0,
+    wood: k.wood ?? 0,
+    stone: k.stone ?? 0,
+    food: k.food ?? 0,
+    iron: k.iron ?? 0,
+    mana: k.mana ?? k.mana_crystals ?? 0,
+    gems: k.gems ?? heldGems,
   };
 }
 
 /** Units per hour from the six `{resource}_per_hour` members. */
 export function readProduction(k: KingdomRecord): ProducedResources {
-  return perProduced((key) => num(k[`${key}_per_hour`]) ?? 0);
+  return perProduced((key) => k[`${key}_per_hour`] ?? 0);
 }
-
-const perResource = (v: unknown, fallback: number): ProducedResources =>
-  perProduced((key) => (isRecord(v) ? num(v[key]) : undefined) ?? fallback);
 
 /** Storage limits (50000 each when absent) and totals gathered (0 each when absent). */
 export function readLimits(k: KingdomRecord): {
@@ -68,64 +120,50 @@ export function readLimits(k: KingdomRecord): {
   totalCollected: ProducedResources;
 } {
   return {
-    maxStorage: perResource(k.max_storage, 50000),
-    totalCollected: perResource(k.total_resources_gathered, 0),
+    maxStorage: perProduced((key) => k.max_storage?.[key] ?? 50000),
+    totalCollected: perProduced((key) => k.total_resources_gathered?.[key] ?? 0),
   };
 }
 
-const amount = (value: unknown): number => (typeof value === 'number' ? value : 0);
-
-function mapCost(cost: unknown): ResourceCost | undefined {
-  if (cost === undefined || cost === null) return undefined;
-  const c = cost as KingdomRecord;
-  return {
-    gold: c.gold as number,
-    wood: c.wood as number,
-    stone: c.stone as number,
-    iron: amount(c.iron),
-    food: 0,
-    mana: 0,
-    gems: 0,
-  };
-}
-
-/** One server building record as a store entry: fields copied, the cost completed. */
-export function mapBuilding(record: KingdomRecord): KingdomBuilding {
+/** One server building as a store entry: the cost completed, the remaining time only while upgrading. */
+export function mapBuilding(b: ServerBuilding): KingdomBuilding {
   const building: KingdomBuilding = {
-    id: String(record.id),
-    type: record.type as string,
-    name: record.name as string,
-    level: record.level as number,
-    maxLevel: record.maxLevel as number,
-    image: record.image as string,
-    effects: Array.isArray(record.effects) ? (record.effects as BuildingEffect[]) : [],
-    isUpgrading: record.isUpgrading === true,
-    upgradeProgress: record.upgradeProgress as number | undefined,
+    id: b.id,
+    type: b.type,
+    name: b.name,
+    level: b.level,
+    maxLevel: b.maxLevel,
+    image: b.image,
+    effects: b.effects,
+    isUpgrading: b.isUpgrading,
+    upgradeProgress: b.upgradeProgress,
   };
-  const cost = mapCost(record.upgradeCost);
-  if (cost) building.upgradeCost = cost;
-  if (record.upgradeTime !== undefined && record.upgradeTime !== null) {
-    building.upgradeTime = record.upgradeTime as number;
+  if (b.upgradeCost) {
+    building.upgradeCost = { iron: 0, ...b.upgradeCost, food: 0, mana: 0, gems: 0 };
   }
-  const remaining = num(record.upgradeRemaining);
-  if (building.isUpgrading && remaining !== undefined) building.upgradeRemaining = remaining;
+  if (b.upgradeTime !== undefined) building.upgradeTime = b.upgradeTime;
+  if (b.isUpgrading && b.upgradeRemaining !== undefined) {
+    building.upgradeRemaining = b.upgradeRemaining;
+  }
   return building;
 }
 
-/** The kingdom's own fields and its buildings; throws when the record holds no building list. */
-export function readKingdom(k: KingdomRecord): Pick<
-  Kingdom,
-  'name' | 'level' | 'position' | 'power' | 'maxBuildings'
-> & {
-  buildings: KingdomBuilding[];
-} {
-  if (!Array.isArray(k.buildings)) throw new Error('the kingdom holds no building list');
-  return {
-    name: k.name as string,
-    level: k.level as number,
-    position: { x: k.world_x as number, y: k.world_y as number },
-    power: num(k.power) || 0,
-    maxBuildings: k.maxBuildings as number,
-    buildings: (k.buildings as unknown[]).filter(isRecord).map(mapBuilding),
-  };
+type KingdomFields = Partial<Pick<Kingdom, 'name' | 'level' | 'position' | 'maxBuildings'>> &
+  Pick<Kingdom, 'power'> & { buildings: KingdomBuilding[] };
+
+/**
+ * The kingdom's own fields and its buildings; throws when the record holds no
+ * building list. A member the record lacks is left out, so the store keeps the
+ * value it holds rather than taking an empty one; power without a figure is 0.
+ */
+export function readKingdom(k: KingdomRecord): KingdomFields {
+  if (!k.buildings) throw new Error('the kingdom holds no building list');
+  const fields: KingdomFields = { power: k.power ?? 0, buildings: k.buildings.map(mapBuilding) };
+  if (k.name !== undefined) fields.name = k.name;
+  if (k.level !== undefined) fields.level = k.level;
+  if (k.maxBuildings !== undefined) fields.maxBuildings = k.maxBuildings;
+  if (k.world_x !== undefined && k.world_y !== undefined) {
+    fields.position = { x: k.world_x, y: k.world_y };
+  }
+  return fields;
 }

@@ -46,7 +46,16 @@ describe('freeSlots', () => {
     [0, 1, 0],
   ])('%i slots with %i buildings leave %i', (maxBuildings, count, expected) => {
     const buildings = Array.from({ length: count }, (_, i) =>
-      mapBuilding({ id: i, level: 1, maxLevel: 5 }),
+      mapBuilding({
+        id: String(i),
+        type: 'farm',
+        name: 'Farm',
+        level: 1,
+        maxLevel: 5,
+        image: '',
+        effects: [],
+        isUpgrading: false,
+      }),
     );
     expect(freeSlots({ maxBuildings, buildings })).toBe(expected);
   });
