@@ -68,9 +68,11 @@ const readKingdomRecord = record({
 /** The kingdom as the server sends it. */
 export type KingdomRecord = ReturnType<typeof readKingdomRecord>;
 
+const readAnswer = answerOf('kingdom', record({ kingdom: optional(readKingdomRecord) }));
+
 /** The kingdom of a kingdom answer, or undefined when it holds none; throws when malformed. */
 export const readKingdomAnswer = (answer: unknown): KingdomRecord | undefined =>
-  answerOf('kingdom', record({ kingdom: optional(readKingdomRecord) }))(answer).kingdom;
+  readAnswer(answer).kingdom;
 
 /** The cost of a next level as the kingdom store holds it. */
 export interface ResourceCost {
