@@ -5,6 +5,9 @@ import { spawn } from "node:child_process";
 import {
   mkdtempSync,
   mkdirSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
   rmSync,
   writeFileSync,
   existsSync,
@@ -61,15 +64,26 @@ export function freePort() {
   });
 }
 
-function portAccepts(port) {
-  return new Promise((resolve) => {
-    const socket = net.connect(port, "127.0.0.1");
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
+/**
+ * The TCP port process `pid` listens on, or 0 while it listens on none: its
+ * socket descriptors matched against the kernel's table of listening sockets.
+ */
+export function listeningPort(pid) {
+  const sockets = new Set();
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    try {
+      const match = /^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`));
+      if (match) sockets.add(match[1]);
+    } catch {
+      // the descriptor closed while we looked
+    }
+  }
+  const table = readFileSync(`/proc/${pid}/net/tcp`, "utf8").split("\n").slice(1);
+  for (const line of table) {
+    const [, local, , state, , , , , , inode] = line.trim().split(/\s+/);
+    if (state === "0A" && sockets.has(inode)) return parseInt(local.split(":")[1], 16);
+  }
+  return 0;
 }
 
 /** A process whose output is collected for the failure report. */
@@ -166,15 +180,23 @@ export async function launchClient({
 }) {
   if (!existsSync(clientBinary))
     throw new Error(`no client binary at ${clientBinary}`);
-  const port = await freePort();
+  // The driver picks its own port: one chosen here and released before the
+  // driver binds it could be taken by any other process in between.
   const driverProcess = startProcess(
     "WebKitWebDriver",
-    [`--port=${port}`, "--host=127.0.0.1"],
+    ["--port=0", "--host=127.0.0.1"],
     {
       env: clientEnvironment(display, home, env),
     },
   );
-  await waitFor(() => portAccepts(port), { what: "WebKitWebDriver to listen" });
+  const port = await waitFor(
+    () => {
+      if (driverProcess.child.exitCode !== null)
+        throw new Error(`WebKitWebDriver ended: ${driverProcess.output.stderr}`);
+      return listeningPort(driverProcess.child.pid);
+    },
+    { what: "WebKitWebDriver to listen" },
+  );
 
   const capabilities = {
     browserName: "Kelvaro",

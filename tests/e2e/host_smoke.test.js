@@ -37,17 +37,35 @@ describe('host window', () => {
       error: 'command skip_version missing required key version',
     });
 
-    // An event reaches a subscriber, and no longer after it unsubscribes.
+    // An event reaches a subscriber, and no longer after it unsubscribes. Events
+    // arrive in the order they were sent, so once a later event has reached a
+    // second subscriber, the first would already have seen the one before it.
     const events = await inPage(
       driver,
       `async () => {
+        const arrived = (list, count) =>
+          new Promise((resolve, reject) => {
+            const deadline = Date.now() + 10000;
+            const poll = () => {
+              if (list.length >= count) resolve();
+              else if (Date.now() > deadline) reject(new Error('no event within 10 s'));
+              else setTimeout(poll, 10);
+            };
+            poll();
+          });
+        const emit = (event, payload) =>
+          window.__kelvaro.invoke('debug_emit', { event, payload });
         const seen = [];
         const stop = await window.__kelvaro.listen('smoke-event', (e) => seen.push(e));
-        await window.__kelvaro.invoke('debug_emit', { event: 'smoke-event', payload: '{"n":1}' });
-        await new Promise((r) => setTimeout(r, 200));
+        await emit('smoke-event', '{"n":1}');
+        await arrived(seen, 1);
         stop();
-        await window.__kelvaro.invoke('debug_emit', { event: 'smoke-event', payload: '{"n":2}' });
-        await new Promise((r) => setTimeout(r, 200));
+        const fence = [];
+        const stopFence = await window.__kelvaro.listen('smoke-fence', (e) => fence.push(e));
+        await emit('smoke-event', '{"n":2}');
+        await emit('smoke-fence', '{}');
+        await arrived(fence, 1);
+        stopFence();
         return seen;
       }`,
     );
