@@ -6,34 +6,12 @@
 // tries a Health Potion at full health, which the server refuses and the page
 // reports. The server runs 5 times faster than real time, so the sword takes
 // 3 s; the queue poll brings the finished order within 5 s more.
-//
-// Screenshots of both pages go to artifacts/crafting/ for a person to look at;
-// a picture that cannot be taken does not fail the test.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { artifactsDir, registerPlayer, waitFor } from './harness.js';
+import { registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { byText, openGameAs, playerMenu, waitForHash } from './ui.js';
-
-const shotsDir = path.join(artifactsDir, 'crafting');
-
-/** Photographs the whole display; only for looking at, so a failure is ignored. */
-async function shot(display, name) {
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  try {
-    mkdirSync(shotsDir, { recursive: true });
-    execFileSync('import', ['-window', 'root', '-display', display.name, path.join(shotsDir, `${name}.png`)], {
-      timeout: 20000,
-      stdio: 'ignore',
-    });
-  } catch {
-    // a missing picture is no fault of the pages
-  }
-}
 
 async function apiGet(server, route, token) {
   const answer = await fetch(`${server.origin}${route}`, {
@@ -58,7 +36,7 @@ describe('crafting and inventory pages', () => {
   const journey = useJourney({ server: { extraArgs: ['--time-scale', '5'] } });
 
   test('crafts a Wooden Sword, collects it, equips it from the inventory and sees a refused use', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Smith');
     const { driver } = await journey.launch({ label: 'crafting' });
     await openGameAs(driver, player);
@@ -81,7 +59,6 @@ describe('crafting and inventory pages', () => {
     const queue = await driver.findElement(queuePanel);
     await driver.wait(until.elementLocated(byText('span', 'Wooden Sword')), 15000);
     assert.equal((await apiGet(server, '/api/kingdom', player.token)).kingdom.wood, woodBefore - 3);
-    await shot(display, 'queue');
 
     // The sword is done after 3 s; the next poll shows Collect.
     const collect = await driver.wait(
@@ -117,7 +94,6 @@ describe('crafting and inventory pages', () => {
     await equipped.findElement(byText('span', 'EQUIPPED'));
     const discard = await equipped.findElement(byText('button', 'Discard'));
     assert.equal(await discard.isEnabled(), false, 'an equipped item cannot be discarded');
-    await shot(display, 'inventory-equipped');
 
     // A Health Potion at full health: the server refuses and nothing is used.
     await driver
@@ -127,6 +103,5 @@ describe('crafting and inventory pages', () => {
     await potion.findElement(byText('button', 'Use')).click();
     await driver.wait(until.elementLocated(toast('Health is already full')), 15000);
     assert.equal((await itemOnServer(server, player.token, 'health_potion'))?.quantity, 3);
-    await shot(display, 'inventory-refused-use');
   });
 });

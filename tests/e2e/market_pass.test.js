@@ -8,11 +8,7 @@
 // XP (1 per 10 units, and the week's 5000-resource challenge) until tier 2 is
 // reached; the dashboard's quick action opens the battle pass, where tier 2's
 // free reward is claimed and lands in the treasury.
-//
-// Screenshots go to /tmp/market.png and /tmp/battle-pass.png for a person to
-// look at; a failed screenshot does not fail the test.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, waitFor } from './harness.js';
@@ -47,24 +43,11 @@ async function collectUntil(driver, done, what) {
 const listing = (seller) =>
   By.xpath(`//ul[@aria-label="Listings"]/li[.//*[normalize-space()="${seller}"]]`);
 
-/** Photographs the whole display; only for looking at, so a failure is ignored. */
-async function shot(display, file) {
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  try {
-    execFileSync('import', ['-window', 'root', '-display', display.name, file], {
-      timeout: 20000,
-      stdio: 'ignore',
-    });
-  } catch {
-    // a missing picture is no fault of the pages
-  }
-}
-
 describe('market and battle pass', () => {
   const journey = useJourney({ server: { extraArgs: ['--time-scale', '100000'] } });
 
   test('buys the wood offer and it stays gone after a restart', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Trader');
     let client = await journey.launch({ label: 'market' });
     const { home } = client;
@@ -83,7 +66,6 @@ describe('market and battle pass', () => {
     const wood = await driver.wait(until.elementLocated(listing('Player123')), 15000);
     const buy = await wood.findElement(byText('button', 'Buy'));
     assert.equal(await buy.isEnabled(), true);
-    await shot(display, '/tmp/market.png');
     await buy.click();
     await driver.wait(until.stalenessOf(wood), 10000, 'the bought offer stays listed');
     assert.equal((await driver.findElements(listing('Player123'))).length, 0);
@@ -109,7 +91,7 @@ describe('market and battle pass', () => {
   });
 
   test('earns pass XP by collecting and claims the free reward of tier 2', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Climber');
     const { driver } = await journey.launch({ label: 'battle-pass' });
     await openGameAs(driver, player);
@@ -142,11 +124,9 @@ describe('market and battle pass', () => {
     assert.equal(after.tiers[1].premiumClaimed, false);
     // Tier 2's free reward is 600 wood (wood is not produced by the Castle).
     assert.equal((await kingdom(server, player.token)).wood, wood + 600);
-    await shot(display, '/tmp/battle-pass.png');
     // The lower half: weekly challenges and the premium card.
     await driver.executeScript(
       'document.querySelector("section[aria-label=\'Premium pass\']").scrollIntoView()',
     );
-    await shot(display, '/tmp/battle-pass-lower.png');
   });
 });

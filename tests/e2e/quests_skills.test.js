@@ -5,11 +5,7 @@
 // "Strength Training" and takes it back with Reset. The server runs 1000 times
 // faster than real time, so the Castle alone produces the 50 resources in
 // about 3 s.
-//
-// Screenshots of both pages go to /tmp/quests.png and /tmp/skills.png for a
-// person to look at; a failed screenshot does not fail the test.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, waitFor } from './harness.js';
@@ -43,27 +39,13 @@ const questOnServer = async (server, token) =>
 const goldOnServer = async (server, token) =>
   (await apiGet(server, '/api/kingdom', token)).kingdom.gold;
 
-/** Photographs the whole display; only for looking at, so a failure is ignored. */
-async function shot(display, file) {
-  // let the page's transitions settle
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  try {
-    execFileSync('import', ['-window', 'root', '-display', display.name, file], {
-      timeout: 20000,
-      stdio: 'ignore',
-    });
-  } catch {
-    // a missing picture is no fault of the pages
-  }
-}
-
 describe('quests and skills pages', () => {
   const journey = useJourney({
     server: { extraArgs: ['--time-scale', '1000', '--log-level', 'debug'] },
   });
 
   test('accepts First Harvest, collects until it is met, completes it and the strip shows the reward', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Harvester');
     const { driver } = await journey.launch({ label: 'quests' });
     await openGameAs(driver, player);
@@ -98,7 +80,6 @@ describe('quests and skills pages', () => {
     const bar = await active.findElement(By.css('[role="progressbar"]'));
     assert.equal(await bar.getAttribute('aria-valuenow'), '100');
     assert.equal((await active.findElements(byText('button', 'In Progress'))).length, 0);
-    await shot(display, '/tmp/quests.png');
 
     const goldBefore = await goldOnServer(server, player.token);
     // The dashboard's last collection left the strip at the server's amount.
@@ -126,7 +107,7 @@ describe('quests and skills pages', () => {
   });
 
   test('spends the skill point on Strength Training and Reset gives it back', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Trainee');
     const { driver } = await journey.launch({ label: 'skills' });
     await openGameAs(driver, player);
@@ -147,7 +128,6 @@ describe('quests and skills pages', () => {
     const plus = await learnt.findElement(By.css('button[aria-label="Learn Strength Training"]'));
     assert.equal(await plus.isEnabled(), false, 'no point left to spend');
     const upgraded = await driver.findElement(notice('Strength Training upgraded to level 1'));
-    await shot(display, '/tmp/skills.png');
     // The notice sits over the Reset button until it goes, after 3 s.
     await driver.wait(until.stalenessOf(upgraded), 10000, 'the notice stays');
 

@@ -4,11 +4,7 @@
 // on the same home; opens the profile from the player menu; and sees the
 // leaderboard's Power tab rank two players by the power the server gives them
 // for what they did: the second trains two knights, the first none.
-//
-// Screenshots go to /tmp/settings.png, /tmp/profile.png and /tmp/leaderboard.png
-// for a person to look at; a failed screenshot does not fail the test.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { apiPost, registerPlayer, waitFor } from './harness.js';
@@ -48,24 +44,11 @@ async function apiGet(server, path, token) {
   return data;
 }
 
-/** Photographs the whole display; only for looking at, so a failure is ignored. */
-async function shot(display, file) {
-  await new Promise((resolve) => setTimeout(resolve, 800));
-  try {
-    execFileSync('import', ['-window', 'root', '-display', display.name, file], {
-      timeout: 20000,
-      stdio: 'ignore',
-    });
-  } catch {
-    // a missing picture is no fault of the pages
-  }
-}
-
 describe('settings, profile and leaderboard pages', () => {
   const journey = useJourney({ server: true });
 
   test('saves settings that come back on reopening and after a restart', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const player = await registerPlayer(server, 'Tinkerer');
     const home = journey.home('settings');
     let client = await journey.launch({ home });
@@ -91,7 +74,6 @@ describe('settings, profile and leaderboard pages', () => {
     await driver.wait(until.elementLocated(byText('span', '30%')), 5000);
     await flip(driver, 'Low Graphics Mode');
     await flip(driver, 'Enable Notifications');
-    await shot(display, '/tmp/settings.png');
     await click(driver, 'button', 'Save Settings');
     await driver.wait(until.elementLocated(byText('div', 'Settings Saved')), 10000);
     const saved = JSON.parse(await storedSettings(driver));
@@ -132,7 +114,7 @@ describe('settings, profile and leaderboard pages', () => {
   });
 
   test('opens the profile, and the leaderboard ranks the two players by power', async () => {
-    const { server, display } = journey;
+    const { server } = journey;
     const first = await registerPlayer(server, 'Gardener');
     const second = await registerPlayer(server, 'Warlord');
     for (const name of ['Knight 2', 'Knight 3']) {
@@ -153,7 +135,6 @@ describe('settings, profile and leaderboard pages', () => {
     await driver.wait(until.elementLocated(byText('span', '0 / 500 XP')), 20000);
     await driver.findElement(byText('h2', first.user.username));
     await driver.findElement(byText('span', 'Level 1'));
-    await shot(display, '/tmp/profile.png');
 
     await go(driver, '/leaderboard');
     await driver.wait(until.elementLocated(byText('h2', 'Experience Ranking')), 15000);
@@ -174,7 +155,6 @@ describe('settings, profile and leaderboard pages', () => {
       (await driver.findElements(By.xpath('//*[contains(., "sample rankings")]'))).length,
       0,
     );
-    await shot(display, '/tmp/leaderboard.png');
 
     await click(driver, 'button', 'View Profile');
     await waitForHash(driver, '#/profile');
