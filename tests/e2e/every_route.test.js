@@ -1,6 +1,8 @@
 // Every route opens on the real binary, signed in: each page's code arrives
-// from the embedded files and the page shows its heading. A chunk missing
-// from the executable shows the error card instead, and fails here.
+// from the embedded files and the page shows its heading and one thing only
+// the real page can show, taken from the server's answers for this player. A
+// chunk missing from the executable shows the error card instead, and fails
+// here; a page that renders its heading and nothing else fails too.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -35,23 +37,114 @@ async function pageHeading(driver, route) {
   );
 }
 
+async function apiGet(server, route, token) {
+  const answer = await fetch(`${server.origin}${route}`, {
+    headers: { Authorization: `Bearer ${token}` },
+  });
+  const data = await answer.json();
+  if (!answer.ok) throw new Error(`${route}: ${answer.status} ${JSON.stringify(data)}`);
+  return data;
+}
+
+/** What the server says about the player, as the pages read it. */
+async function serverFacts(server, token) {
+  const ask = (route) => apiGet(server, route, token);
+  const [me, stats, kingdom, units, recipes, quests, skills, inventory, pass, mobs] =
+    await Promise.all([
+      ask('/api/auth/me'),
+      ask('/api/exp/stats'),
+      ask('/api/kingdom'),
+      ask('/api/combat/units'),
+      ask('/api/crafting/recipes'),
+      ask('/api/quests'),
+      ask('/api/skills'),
+      ask('/api/inventory'),
+      ask('/api/economy/battle-pass'),
+      ask('/api/mobs'),
+    ]);
+  return {
+    me,
+    stats,
+    kingdom: kingdom.kingdom,
+    units: units.units,
+    recipes: recipes.recipes,
+    quests: quests.quests,
+    skills,
+    items: inventory.items,
+    pass,
+    mobs,
+  };
+}
+
+// For each route, a text its page shows; pages with nothing from the server
+// (the forms and the legal texts) name a part of their own.
+const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} XP`;
+const EXPECTED = {
+  '/': (f) => `Continue as ${f.me.username}`,
+  '/login': (f) => `Continue as ${f.me.username}`,
+  '/register': () => 'Confirm Password',
+  '/select-archetype': dashboard,
+  '/play': dashboard,
+  '/game': dashboard,
+  '/kingdom': (f) => `Position: (${f.kingdom.world_x}, ${f.kingdom.world_y})`,
+  '/combat': (f) => `Count: ${f.units[0].count}`,
+  '/market': (f) => `Your Kelvaro Coins\n${(f.kingdom.gold / 1000).toFixed(1)}K`,
+  '/craft': (f) => f.recipes[0].description,
+  '/battle-pass': (f) => f.pass.challenges[0].name,
+  '/map': (f) => `${f.mobs.length} enemies`,
+  '/quests': (f) => f.quests[0].name,
+  '/skills': (f) => `Available Points: ${f.skills.skillPoints}`,
+  '/inventory': (f) => `Inventory (${f.items.length} / `,
+  '/alliance': () => 'No Alliances Found',
+  '/create-alliance': (f) => `Your Balance\n${f.kingdom.gems} gems`,
+  '/settings': () => 'Music Volume',
+  '/profile': (f) => `${f.me.displayName}\nVanguard\nLevel ${f.stats.level}`,
+  // The player is the only one on this server.
+  '/leaderboard': () => 'Top 1 players sorted by level',
+  '/terms': () => '1. Acceptance of Terms',
+  '/privacy': () => '1. Introduction',
+};
+
+/** Waits until the page's text holds `expected`; a failure names what the page showed. */
+async function pageShows(driver, route, expected) {
+  let text = '';
+  try {
+    await waitFor(
+      async () => {
+        text = await driver.executeScript('return document.body.innerText');
+        return text.includes(expected);
+      },
+      { timeoutMs: 15000, what: `"${expected}" on ${route}` },
+    );
+    return 'shown';
+  } catch {
+    return `missing "${expected}" in: ${text.slice(0, 300)}`;
+  }
+}
+
 describe('every route', () => {
   const journey = useJourney({ server: true });
 
-  test('opens signed in and shows its heading', async () => {
+  test('opens signed in and shows its heading and what the server said', async () => {
     const player = await registerPlayer(journey.server, 'Wanderer');
+    const facts = await serverFacts(journey.server, player.token);
     const { driver } = await journey.launch({ label: 'routes' });
     await openGameAs(driver, player);
 
+    assert.deepEqual(Object.keys(EXPECTED).sort(), [...ROUTES].sort(), 'one check per route');
     const shown = {};
+    const content = {};
     for (const route of ROUTES) {
       await go(driver, route);
       await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
       shown[route] = await pageHeading(driver, route).catch((error) => `FAILED: ${error.message}`);
+      content[route] = await pageShows(driver, route, EXPECTED[route](facts));
       assert.equal(await hash(driver), `#${FORWARDS[route] ?? route}`, `still on ${route}`);
     }
     const failed = Object.entries(shown).filter(([, heading]) => heading.startsWith('FAILED'));
     assert.deepEqual(failed, []);
+    const missing = Object.entries(content).filter(([, result]) => result !== 'shown');
+    assert.deepEqual(missing, []);
     assert.equal(shown['/'], 'Kelvaro');
     assert.equal(shown['/terms'], 'Terms of Service');
     assert.equal(shown['/privacy'], 'Privacy Policy');
