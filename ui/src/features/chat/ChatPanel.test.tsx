@@ -5,7 +5,7 @@ import { useAuthStore } from '../../state/authStore';
 import { useUiStore } from '../../state/uiStore';
 import { installFakeHost } from '../../test/fakeHost';
 import { ChatPanel } from './ChatPanel';
-import { recordingLog, socketFactory, type FakeSocket } from '../../test/fakeSocket';
+import { FakeSocket, recordingLog, socketFactory } from '../../test/fakeSocket';
 
 vi.mock('../../shared/toaster', () => ({ info: vi.fn() }));
 
@@ -201,6 +201,25 @@ describe('ChatPanel', () => {
     });
     chat(socket, 'global', 'no mention here');
     expect(notify).toHaveBeenCalledTimes(1);
+  });
+
+  it('ends the connection on a new token and signs the fresh one in with it', async () => {
+    const { socket, factory } = await renderPanel();
+    connect(socket);
+    expect(socket.sent[0]).toEqual({ type: 'auth', token: 'tok' });
+
+    act(() => useAuthStore.setState({ token: 'tok2' }));
+    expect(socket.readyState).toBe(FakeSocket.CLOSED);
+    expect(factory.sockets).toHaveLength(2);
+    const fresh = factory.last();
+    act(() => fresh.open());
+    expect(fresh.sent).toEqual([{ type: 'auth', token: 'tok2' }]);
+    // The old socket is heard no more.
+    chat(socket, 'global', 'from the old session');
+    expect(screen.queryByText('from the old session')).toBeNull();
+    act(() => fresh.receive({ type: 'auth_success', userId: 7 }));
+    chat(fresh, 'global', 'from the new session');
+    expect(screen.getByText('from the new session')).toBeTruthy();
   });
 
   it('closes on Esc', async () => {

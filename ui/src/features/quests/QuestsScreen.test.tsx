@@ -60,3 +60,51 @@ it('shows server quests by status and completes a met one into the Completed tab
   expect(screen.getByText('Rewards Claimed')).toBeTruthy();
   expect(host.apiCalls().filter(([m]) => m === 'POST')).toHaveLength(1);
 });
+
+it('runs offline on a valid stored copy when the server fails or has no quests', async () => {
+  const quest = (id: string, name: string, status: string) => ({
+    id,
+    name,
+    description: 'Kept',
+    type: 'story',
+    difficulty: 1,
+    rewards: { exp: 10, gold: 20, items: [] },
+    objectives: [{ description: 'Do it', target: 5, current: 1 }],
+    status,
+  });
+  const stored = {
+    available: [quest('s1', 'Stored Errand', 'available')],
+    active: [quest('s2', 'Stored March', 'active')],
+    completed: [quest('s3', 'Stored Victory', 'completed')],
+  };
+  const cases = [
+    { name: 'server fails', api: () => fail('HTTP 500 boom'), line: undefined },
+    {
+      name: 'server has none',
+      api: apiRoutes({
+        'GET /api/quests': ok({ quests: [] }),
+        'GET /api/quests/daily': ok({ quests: [] }),
+        'GET /api/quests/weekly': ok({ quests: [] }),
+      }),
+      line: 'No quests from API, using localStorage state',
+    },
+  ];
+  for (const c of cases) {
+    const log = vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    localStorage.setItem(questStorageKey, JSON.stringify(stored));
+    installFakeHost({ api_request: c.api });
+    render(<QuestsScreen />);
+
+    expect(await screen.findByText('Offline Mode'), c.name).toBeTruthy();
+    expect(screen.getByRole('article', { name: 'Stored Errand' })).toBeTruthy();
+    expect(screen.getByRole('tab', { name: 'Available (1)' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: 'Active (1)' }));
+    expect(screen.getByRole('article', { name: 'Stored March' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('tab', { name: 'Completed (1)' }));
+    expect(screen.getByText('Stored Victory')).toBeTruthy();
+    if (c.line) expect(log).toHaveBeenCalledWith(c.line);
+    cleanup();
+    vi.restoreAllMocks();
+  }
+});
