@@ -228,6 +228,25 @@ describe('member view', () => {
     expect(posts(host)).toEqual([['/api/alliance/chat', { message: 'On my way' }]]);
   });
 
+  it('keeps the text in the input when the post fails, so it can be sent again', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const host = show({
+      'GET /api/alliance/my': mine,
+      'POST /api/alliance/chat': fail('HTTP 503 Service Unavailable: {}'),
+    });
+    const input = await screen.findByRole('textbox', { name: 'Alliance message' });
+    const send = screen.getByRole('button', { name: 'Send message' }) as HTMLButtonElement;
+    fireEvent.change(input, { target: { value: 'Hold the gate' } });
+    fireEvent.submit(input);
+    await waitFor(() =>
+      expect(error).toHaveBeenCalledWith('Failed to send message:', expect.anything()),
+    );
+    await waitFor(() => expect(send.disabled).toBe(false));
+    expect((input as HTMLInputElement).value).toBe('Hold the gate');
+    expect(screen.queryByText('Hold the gate')).toBeNull();
+    expect(posts(host)).toEqual([['/api/alliance/chat', { message: 'Hold the gate' }]]);
+  });
+
   it('sends nothing when leaving is declined, and turns into the list after leaving', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
     let left = false;
