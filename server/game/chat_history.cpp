@@ -35,30 +35,39 @@ std::optional<std::string> check_chat_text(const std::string& text, const char* 
 }
 
 ChatMessage append_chat_message(db::Database& db, ChatMessage message) {
+    std::vector<ChatMessage> one;
+    one.push_back(std::move(message));
+    return std::move(append_chat_messages(db, std::move(one)).front());
+}
+
+std::vector<ChatMessage> append_chat_messages(db::Database& db, std::vector<ChatMessage> messages) {
     db::Transaction tx(db);
     auto insert = db.prepare(
         "INSERT INTO chat_messages (channel, alliance_id, user_id, username, sender_name, text, "
         "mentions, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, message.channel)
-        .bind(2, message.alliance_id)
-        .bind(3, message.user_id)
-        .bind(4, message.username)
-        .bind(5, message.sender_name)
-        .bind(6, message.text)
-        .bind(7, mentions_text(message.mentions))
-        .bind(8, message.created_ms);
-    insert.run();
-    message.id = db.last_insert_id();
-
     // "IS" compares NULL with NULL as equal, so one statement serves both kinds of channel.
     auto trim = db.prepare(
         "DELETE FROM chat_messages WHERE channel = ?1 AND alliance_id IS ?2 AND id <= "
         "(SELECT id FROM chat_messages WHERE channel = ?1 AND alliance_id IS ?2 "
         "ORDER BY id DESC LIMIT 1 OFFSET ?3)");
-    trim.bind(1, message.channel).bind(2, message.alliance_id).bind(3, kChatKeptPerChannel);
-    trim.run();
+    for (ChatMessage& message : messages) {
+        insert.reset();
+        insert.bind(1, message.channel)
+            .bind(2, message.alliance_id)
+            .bind(3, message.user_id)
+            .bind(4, message.username)
+            .bind(5, message.sender_name)
+            .bind(6, message.text)
+            .bind(7, mentions_text(message.mentions))
+            .bind(8, message.created_ms);
+        insert.run();
+        message.id = db.last_insert_id();
+        trim.reset();
+        trim.bind(1, message.channel).bind(2, message.alliance_id).bind(3, kChatKeptPerChannel);
+        trim.run();
+    }
     tx.commit();
-    return message;
+    return messages;
 }
 
 std::vector<ChatMessage> recent_chat_messages(db::Database& db, std::string_view channel,

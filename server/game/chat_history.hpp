@@ -49,6 +49,10 @@ struct ChatMessage {
 // channel to its newest kChatKeptPerChannel. Runs in a transaction of its own.
 ChatMessage append_chat_message(db::Database& db, ChatMessage message);
 
+// Stores `messages` in order as append_chat_message does, in one transaction: a crowd's
+// messages cost one write to disk instead of one each.
+std::vector<ChatMessage> append_chat_messages(db::Database& db, std::vector<ChatMessage> messages);
+
 // The newest `limit` messages of a channel (of one alliance, for "alliance"), oldest first.
 std::vector<ChatMessage> recent_chat_messages(db::Database& db, std::string_view channel,
                                               std::optional<std::int64_t> alliance_id, int limit);

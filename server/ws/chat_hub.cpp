@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/database.hpp"
+#include "log.hpp"
 
 namespace kelvaro::ws {
 
@@ -15,6 +16,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kChannels = {"global", "alliance", "trade", "recruit"};
 // Longer than any token the server issues; anything past it is refused unread.
 constexpr std::size_t kTokenMaxBytes = 512;
+// Messages waiting to be stored, all connections together; past it a sender is told to
+// try again rather than the queue growing while the disk lags.
+constexpr std::size_t kMaxPending = 10'000;
 
 bool known_channel(std::string_view channel) {
     return std::find(kChannels.begin(), kChannels.end(), channel) != kChannels.end();
@@ -364,51 +368,142 @@ bool ChatHub::take_chat_turn(std::int64_t user_id) {
 void ChatHub::handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser& user,
                           const std::string& channel, const std::string& text,
                           std::optional<std::int64_t> client_timestamp) {
-    std::string token;
+    Pending p;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = connections_.find(peer.get());
         if (it == connections_.end()) {
             return;
         }
-        token = it->second.token;
+        p.token = it->second.token;
         // Before the database: a player sending too fast costs the others nothing.
         if (!take_chat_turn_locked(user.id)) {
             peer->send(error_frame("You are sending messages too fast; wait a moment"));
             return;
         }
     }
-    std::unique_lock<std::mutex> db_lock(db_.mutex());
-    // The session may have ended (signed out, expired) since the socket signed in.
-    std::string refusal;
-    if (!authenticate_(token, refusal)) {
-        db_lock.unlock();
-        peer->send(frame({{"type", "auth_error"}, {"message", "Your session has ended"}}));
-        return peer->close();
-    }
-    std::optional<std::int64_t> alliance;
-    if (channel == "alliance") {
-        alliance = alliances_.of(user.id);
-        if (!alliance) {
-            db_lock.unlock();
-            peer->send(error_frame("You are not in an alliance"));
+    p.peer = peer;
+    p.message.channel = channel;
+    p.message.user_id = user.id;
+    p.message.username = user.username;
+    p.message.sender_name = user.name;
+    p.message.text = text;
+    p.message.mentions = chat_mentions(text);
+    p.client_timestamp = client_timestamp;
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex_);
+        if (pending_.size() >= kMaxPending) {
+            peer->send(error_frame("Chat is busy; try again in a moment"));
             return;
         }
+        pending_.push_back(std::move(p));
+        if (writing_) {
+            return;  // the thread writing now stores it with its next batch
+        }
+        writing_ = true;
     }
-    game::ChatMessage m;
-    m.channel = channel;
-    m.alliance_id = alliance;
-    m.user_id = user.id;
-    m.username = user.username;
-    m.sender_name = user.name;
-    m.text = text;
-    m.mentions = chat_mentions(text);
-    m.created_ms = now_ms_();
-    m = game::append_chat_message(db_, std::move(m));
-    const Audience audience = audience_of(m);
+    write_pending();
+}
+
+void ChatHub::write_pending() {
+    while (true) {
+        std::vector<Pending> batch;
+        {
+            std::lock_guard<std::mutex> lock(pending_mutex_);
+            if (pending_.empty()) {
+                writing_ = false;
+                return;
+            }
+            batch.swap(pending_);
+        }
+        try {
+            store_and_deliver(batch);
+        } catch (const std::exception& e) {
+            // Whatever went wrong, the next batch still finds a writer.
+            log::error(std::string("chat: a batch of messages was lost: ") + e.what());
+        }
+    }
+}
+
+void ChatHub::store_and_deliver(std::vector<Pending>& batch) {
+    std::vector<game::ChatMessage> stored;
+    std::vector<std::size_t> stored_from;  // the batch entry of each stored message
+    std::vector<Audience> audiences;
+    std::unique_lock<std::mutex> db_lock(db_.mutex());
+    try {
+        std::vector<game::ChatMessage> accepted;
+        // A sender's session is looked at once per batch however many messages it sent.
+        std::map<std::string, bool> signed_in;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Pending& p = batch[i];
+            auto [session, first] = signed_in.try_emplace(p.token, false);
+            if (first) {
+                // The session may have ended (signed out, expired) since the socket signed in.
+                std::string refusal;
+                session->second = authenticate_(p.token, refusal).has_value();
+            }
+            if (!session->second) {
+                p.refusal = std::make_shared<const std::string>(
+                    frame({{"type", "auth_error"}, {"message", "Your session has ended"}}));
+                p.end_connection = true;
+                continue;
+            }
+            if (p.message.channel == "alliance") {
+                p.message.alliance_id = alliances_.of(p.message.user_id);
+                if (!p.message.alliance_id) {
+                    p.refusal = std::make_shared<const std::string>(
+                        error_frame("You are not in an alliance"));
+                    continue;
+                }
+            }
+            p.message.created_ms = now_ms_();
+            accepted.push_back(p.message);
+            stored_from.push_back(i);
+        }
+        if (!accepted.empty()) {
+            stored = game::append_chat_messages(db_, std::move(accepted));
+        }
+    } catch (const std::exception& e) {
+        log::error(std::string("chat: messages could not be stored: ") + e.what());
+        const Frame failed = std::make_shared<const std::string>(
+            error_frame("Your message could not be sent; try again"));
+        for (std::size_t i : stored_from) {
+            batch[i].refusal = failed;
+        }
+        stored.clear();
+    }
+    try {
+        std::map<std::int64_t, Audience> alliance_audiences;
+        for (const auto& m : stored) {
+            if (!m.alliance_id) {
+                audiences.push_back(audience_of(m));
+                continue;
+            }
+            auto [audience, first] = alliance_audiences.try_emplace(*m.alliance_id);
+            if (first) {
+                audience->second = audience_of(m);
+            }
+            audiences.push_back(audience->second);
+        }
+    } catch (const std::exception& e) {
+        // Stored, so its readers find it in the history; only the live copies are lost.
+        log::error(std::string("chat: the readers of a message could not be read: ") + e.what());
+        audiences.resize(stored.size(), std::vector<std::int64_t>());
+    }
     std::lock_guard<std::mutex> order(publish_order_);
     db_lock.unlock();
-    deliver(m, audience, peer.get(), client_timestamp);
+    for (const Pending& p : batch) {
+        if (p.refusal) {
+            p.peer->send(p.refusal);
+        }
+        if (p.end_connection) {
+            p.peer->close();
+        }
+    }
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const Pending& from = batch[stored_from[k]];
+        deliver(stored[k], audiences[k], from.peer.get(), from.client_timestamp);
+    }
 }
 
 void ChatHub::publish(const game::ChatMessage& message) {

@@ -8,6 +8,9 @@
 // lock, never the other way round, so publish() may be called from a request handler
 // that holds the database lock. A message is stored under the database lock and sent
 // after it is released (from the socket), so a crowd of readers never holds up storage.
+// Messages from the sockets are stored in batches: while one connection's thread writes,
+// the others queue theirs and go on, and the writer takes them all in one transaction
+// (one write to disk) next; each is sent only once it is stored.
 
 #include <cstdint>
 #include <functional>
@@ -148,6 +151,21 @@ class ChatHub {
     void handle_chat(const std::shared_ptr<ChatPeer>& peer, const ChatUser& user,
                      const std::string& channel, const std::string& text,
                      std::optional<std::int64_t> client_timestamp);
+    // A socket's chat message waiting to be stored.
+    struct Pending {
+        std::shared_ptr<ChatPeer> peer;
+        std::string token;
+        game::ChatMessage message;  // without its id, alliance and time yet
+        std::optional<std::int64_t> client_timestamp;
+        ws::Frame refusal;  // set when it was not stored, for its sender
+        bool end_connection = false;
+    };
+    // Stores what is waiting, batch after batch, until nothing is; on the thread that
+    // found no writer at work.
+    void write_pending();
+    // Checks each sender's session and alliance, stores what passes in one transaction
+    // and sends it; the refused hear why.
+    void store_and_deliver(std::vector<Pending>& batch);
     // Who hears a message: nobody for an alliance message without its alliance, the
     // alliance's members (sorted) for the rest of "alliance", everyone (nullopt) else.
     // With the database lock held.
@@ -175,6 +193,9 @@ class ChatHub {
     // recipient has it queued: messages reach each connection in the order they were
     // stored, and one signing in meanwhile gets each message once, in its history or live.
     std::mutex publish_order_;
+    std::mutex pending_mutex_;  // taken alone; guards the two below
+    std::vector<Pending> pending_;
+    bool writing_ = false;      // a thread is in write_pending()
     mutable std::mutex mutex_;  // guards everything below
     std::map<const ChatPeer*, Connection> connections_;
     std::map<std::string, int> per_address_;  // connections of each address
