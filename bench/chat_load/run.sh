@@ -9,6 +9,10 @@ build=${1:?usage: run.sh BUILD_DIR [LISTENERS] [SENDERS]}
 listeners=${2:-200}
 senders=${3:-50}
 load="$build/bench/chat_load/kelvaro_chat_load"
+# Every socket is a descriptor here and in the server.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+sockets=$((listeners + senders + 10))
 . "$(dirname "$0")/../start_server.sh"
-start_server "$build" --chat-interval 0 --chat-per-account 1000 --chat-per-address 1000
+start_server "$build" --chat-interval 0 --max-connections "$((sockets + 100))" \
+    --chat-per-account "$sockets" --chat-per-address "$sockets"
 "$load" --port "$port" --listeners "$listeners" --senders "$senders"
