@@ -35,7 +35,7 @@ step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 
 step "kingdom reads"; "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 > "$out/kingdom" 2>&2
 step "kingdom reads beside two sign-in loops"
 "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 --sign-in-loops 2 > "$out/kingdom_signins" 2>&2
-step "chat load";   "$here/chat_load/run.sh" "$build" 200 50 > "$out/chat" 2>&2
+step "chat load";   "$here/chat_load/run.sh" "$build" 1000 50 > "$out/chat" 2>&2
 step "chat presence storm"; "$here/presence/run.sh" "$build" 2000 > "$out/presence" 2>&2 || true
 if [ -f "$here/world_map/run.sh" ]; then
   step "world map";  "$here/world_map/run.sh" "$build" > "$out/map" 2>&2 || true
@@ -96,7 +96,7 @@ done
 
 fanout=$(sed -n 's/^fanout .* p50 \([0-9.]*\) max.*/\1/p' "$out/chat")
 chat_rate=$(sed -n 's/^throughput .*: \([0-9]*\) messages\/s.*/\1/p' "$out/chat")
-row "chat: 1 message to 200 sockets, last receipt" "$fanout ms" "one 60 Hz frame" "16.7 ms" "$(ratio "$fanout" 16.7)"
+row "chat: 1 message to 1000 sockets, last receipt" "$fanout ms" "one 60 Hz frame" "16.7 ms" "$(ratio "$fanout" 16.7)"
 row "chat: 50 senders, messages/s sustained" "$chat_rate" "-" "-" "-"
 presence_growth=$(sed -n 's/^presence_leave .* rss_growth_mib \([0-9.]*\) .*/\1/p' "$out/presence")
 presence_stall=$(sed -n 's/^presence_leave .* longest_read_ms \([0-9.]*\) .*/\1/p' "$out/presence")
