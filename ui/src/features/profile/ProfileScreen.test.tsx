@@ -65,3 +65,25 @@ it('without the account answer: the error toast, no VIP badge at tier 0, Unknown
   expect(screen.getAllByText('Unknown')).toHaveLength(2); // archetype badge and join date
   expect(counter('Battles Won')).toBe('0');
 });
+
+it('with only the stats failing: the account still shows, no error toast, counters at 0', async () => {
+  vi.mocked(error).mockClear();
+  const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/auth/me': ok({ level: 4, total_exp: 2300, created_at: '2026-02-01T10:00:00Z' }),
+      'GET /api/exp/stats': fail('HTTP 500 Internal Server Error: {}'),
+    }),
+  });
+  show({ vipLevel: 1, archetypeId: 'vanguard' });
+  expect(await screen.findByText('Level 4')).toBeTruthy();
+  // The level's span is not known without the stats: the default of 1000 stands.
+  expect(screen.getByText('2,300 / 3300 XP')).toBeTruthy();
+  expect(document.querySelector('[role=progressbar]')?.getAttribute('aria-valuenow')).toBe('0');
+  expect(screen.getByText(new Date('2026-02-01T10:00:00Z').toLocaleDateString())).toBeTruthy();
+  expect(screen.getByText('Vanguard')).toBeTruthy();
+  expect(counter('Battles Won')).toBe('0');
+  expect(counter('Quests Completed')).toBe('0');
+  expect(error).not.toHaveBeenCalled();
+  expect(log).not.toHaveBeenCalledWith('Failed to load profile:', expect.anything());
+});
