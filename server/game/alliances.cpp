@@ -1,9 +1,9 @@
 #include "game/alliances.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 
+#include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/chat_history.hpp"
@@ -26,16 +26,7 @@ constexpr int kMembersPerLevel = 5;
 // Largest single gift; keeps every sum far inside 64 bits.
 constexpr std::int64_t kMaxContribution = 1'000'000'000'000;
 
-std::string iso_utc_ms(std::int64_t ms) {
-    std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    char out[40];
-    std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms % 1000));
-    return out;
-}
+using calendar::iso_utc_ms;
 
 std::string trimmed(const std::string& s) {
     const char* space = " \t\r\n";

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cctype>
-#include <ctime>
 
+#include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/display_name.hpp"
 #include "game/exp.hpp"
@@ -61,14 +61,7 @@ std::string& decoy_hash() {
     return h;
 }
 
-std::string iso_utc(std::int64_t ms) {
-    std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
+using calendar::iso_utc;
 
 std::string issue_session(Context& ctx, std::int64_t user_id) {
     return open_session(ctx.db, user_id, ctx.now_ms());

@@ -1,11 +1,10 @@
 #include "game/battle_pass.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <set>
 #include <utility>
 
+#include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/kingdom_api.hpp"
@@ -20,26 +19,15 @@ using content::PassReward;
 using content::PassTier;
 using content::QuestEvent;
 
-constexpr std::int64_t kDayMs = 86'400'000;
+using calendar::floor_div;
+using calendar::kDayMs;
 constexpr std::int64_t kSeasonDays = 56;
 constexpr std::int64_t kFirstSeasonDay = 19'723;  // Monday 2024-01-01
 constexpr std::int64_t kXpStep = 500;
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // The ISO week of `now_ms`, named by its Monday ("2026-12-14").
 std::string week_of(std::int64_t now_ms) {
-    using namespace std::chrono;
-    std::int64_t day = floor_div(now_ms, kDayMs);
-    // Day 0 (1970-01-01) was a Thursday.
-    std::int64_t monday = day - (((day + 3) % 7) + 7) % 7;
-    year_month_day ymd{sys_days{days{monday}}};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buf;
+    return calendar::date_text(calendar::monday_of(calendar::day_number(now_ms)));
 }
 
 struct Pass {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 
+#include "calendar/days.hpp"
 #include "content/content.hpp"
 #include "content/items.hpp"
 #include "db/database.hpp"
@@ -44,15 +44,7 @@ const KingdomMaterial* kingdom_material(const std::string& item_id) {
     return nullptr;
 }
 
-std::string iso_utc_ms(std::int64_t ms) {
-    std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[40];
-    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms % 1000));
-    return buf;
-}
+using calendar::iso_utc_ms;
 
 std::int64_t ceil_seconds(std::int64_t ms) {
     return ms <= 0 ? 0 : (ms + 999) / 1000;

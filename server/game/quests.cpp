@@ -1,9 +1,8 @@
 #include "game/quests.hpp"
 
-#include <chrono>
-#include <cstdio>
 #include <optional>
 
+#include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/kingdom_api.hpp"
@@ -13,22 +12,9 @@ namespace kelvaro::game {
 
 namespace {
 
+using calendar::date_text;
+using calendar::day_number;
 using content::QuestDef;
-constexpr std::int64_t kDayMs = 86'400'000;
-
-std::int64_t day_number(std::int64_t now_ms) {
-    // Floor division: days before the epoch stay on their own day.
-    return now_ms >= 0 ? now_ms / kDayMs : -((-now_ms + kDayMs - 1) / kDayMs);
-}
-
-std::string date_text(std::int64_t day) {
-    using namespace std::chrono;
-    year_month_day ymd{sys_days{days{day}}};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buf;
-}
 
 std::int64_t positive_mod(std::int64_t a, std::int64_t n) {
     return ((a % n) + n) % n;
@@ -237,9 +223,7 @@ std::vector<QuestOffer> daily_offer(std::int64_t now_ms) {
 
 std::vector<QuestOffer> weekly_offer(std::int64_t now_ms) {
     std::int64_t day = day_number(now_ms);
-    // Day 0 (1970-01-01) was a Thursday; ISO weeks begin on Monday.
-    std::int64_t since_monday = positive_mod(day + 3, 7);
-    std::int64_t monday = day - since_monday;
+    std::int64_t monday = calendar::monday_of(day);
     std::int64_t week = (monday + 3) / 7;
     return rotate(content::weekly_quest_pool(), week, kWeeklyOffers, date_text(monday));
 }
