@@ -232,7 +232,7 @@ describe('member view', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const host = show({
       'GET /api/alliance/my': mine,
-      'POST /api/alliance/chat': fail('HTTP 503 Service Unavailable: {}'),
+      'POST /api/alliance/chat': fail('HTTP 429 Too Many Requests: {"error":"Slow down"}'),
     });
     const input = await screen.findByRole('textbox', { name: 'Alliance message' });
     const send = screen.getByRole('button', { name: 'Send message' }) as HTMLButtonElement;
@@ -244,6 +244,8 @@ describe('member view', () => {
     await waitFor(() => expect(send.disabled).toBe(false));
     expect((input as HTMLInputElement).value).toBe('Hold the gate');
     expect(screen.queryByText('Hold the gate')).toBeNull();
+    // The player is told why, in the server's words.
+    expect(await screen.findByText('Slow down')).toBeTruthy();
     expect(posts(host)).toEqual([['/api/alliance/chat', { message: 'Hold the gate' }]]);
   });
 

@@ -84,6 +84,7 @@ export function useAlliancePage() {
       return true;
     } catch (error) {
       console.error('Failed to send message:', error);
+      if (alive.current) setMessage(failureReason(error, 'Failed to send message'));
       return false;
     } finally {
       sendingNow.current = false;
@@ -125,6 +126,7 @@ export function useAlliancePage() {
       if (alive.current) setAlliances(list);
     } catch (error) {
       console.error('Failed to leave alliance:', error);
+      if (alive.current) setMessage(failureReason(error, 'Failed to leave alliance'));
     } finally {
       if (alive.current) setLeaving(false);
     }

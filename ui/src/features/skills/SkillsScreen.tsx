@@ -122,7 +122,12 @@ export function SkillsScreen() {
     try {
       const answer = await resetSkills();
       if (answer.ok) {
-        notify('success', `${answer.refundedPoints} skill points refunded!`);
+        notify(
+          'success',
+          answer.refundedPoints === undefined
+            ? 'Skill points refunded!'
+            : `${answer.refundedPoints} skill points refunded!`,
+        );
         load();
       } else {
         notify('error', answer.error || 'Failed to reset skills');
