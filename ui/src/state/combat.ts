@@ -85,8 +85,26 @@ const readArmy: (answer: unknown) => Army = answerOf('army', (v, at) => ({
 
 type Ask<T> = (options?: AskOptions) => Promise<T>;
 
+// Whoever shows the army (the side panel beside the arena page) hears of every
+// army the server sends, so an order the page made is counted there at once.
+const armyListeners = new Set<(army: Army) => void>();
+
+/** Calls `listener` with each army read from the server; returns the unsubscribe. */
+export function onArmy(listener: (army: Army) => void): () => void {
+  armyListeners.add(listener);
+  return () => {
+    armyListeners.delete(listener);
+  };
+}
+
+const askArmy: Ask<Army> = reader(Endpoints.combat.units, readArmy);
+
 /** Each throws when its call fails or its answer is malformed. */
-export const fetchArmy: Ask<Army> = reader(Endpoints.combat.units, readArmy);
+export const fetchArmy: Ask<Army> = async (options) => {
+  const army = await askArmy(options);
+  armyListeners.forEach((listener) => listener(army));
+  return army;
+};
 export const fetchCombatInstances: Ask<CombatInstance[]> = reader(
   Endpoints.combat.instances,
   answerOf('battle list', listIn('data', readBattle)),

@@ -27,9 +27,10 @@ export const fetchKingdom: (options?: AskOptions) => Promise<KingdomRecord | nul
 /**
  * Amounts, rates, storage limits and totals into the resource store. False
  * (nothing changed) when the answer holds no kingdom; throws when the call fails.
+ * `fresh` after an order that spent, so an answer already on its way is not taken.
  */
-export async function loadResources(): Promise<boolean> {
-  const kingdom = await fetchKingdom();
+export async function loadResources(options?: AskOptions): Promise<boolean> {
+  const kingdom = await fetchKingdom(options);
   if (!kingdom) return false;
   useResourceStore.getState().takeKingdom(kingdom, { limits: true });
   return true;

@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../../test/fakeHost';
 import { readQuantity, trainingNames, type CombatUnit } from './combatModel';
 import { CombatScreen } from './CombatScreen';
+import { useResourceStore } from '../../state/resourceStore';
+import { serverKingdom } from '../../test/kingdomFixture';
 
 type Rec = Record<string, unknown>;
 
@@ -138,26 +140,49 @@ describe('training', () => {
     expect(screen.getByRole('spinbutton', { name: 'Quantity' })).toHaveProperty('value', '1');
   });
 
-  it('shows the failure of a partly failed order and neither reloads nor resets', async () => {
+  it('after a batch the server took only in part, says how much, and reloads the army, the side panel and the treasury', async () => {
+    // Gold for three knights of four: the fourth order is refused.
     let n = 0;
+    let army = [unit({ id: '1', name: 'Knight 1' })];
+    const answerArmy = () =>
+      ok({ data: army, units: army.map(({ type, count }) => ({ type, count })) });
     start({
-      'POST /api/combat/units/train': () =>
-        ++n === 2
-          ? fail('HTTP 400 Bad Request: {"error":"Not enough resources: missing 50 Food"}')
-          : ok({ success: true }),
+      'GET /api/combat/units': () => answerArmy(),
+      'POST /api/combat/units/train': () => {
+        if (++n === 4)
+          return fail('HTTP 400 Bad Request: {"error":"Not enough resources: missing 100 Gold"}');
+        army = [...army, unit({ id: String(n + 1), name: `Knight ${n + 1}`, count: 1 })];
+        return ok({ success: true });
+      },
+      'GET /api/kingdom': () => ok({ kingdom: { ...serverKingdom(), gold: 5 } }),
     });
     await screen.findByText('Knight 1');
+    await waitFor(() => expect(screen.getByTestId('unit-row').textContent).toBe('Knights10'));
     fireEvent.change(screen.getByRole('spinbutton', { name: 'Quantity' }), {
-      target: { value: '3' },
+      target: { value: '4' },
     });
-    const before = calls('GET', '/api/combat/units').length;
     fireEvent.click(screen.getByRole('button', { name: 'Train Units' }));
     expect((await screen.findByRole('alert')).textContent).toBe(
-      'Not enough resources: missing 50 Food',
+      'Trained 3 of 4 knights — Not enough resources: missing 100 Gold',
     );
-    expect(calls('POST', '/api/combat/units/train')).toHaveLength(3);
-    expect(calls('GET', '/api/combat/units').length).toBe(before);
-    expect(screen.getByRole('spinbutton', { name: 'Quantity' })).toHaveProperty('value', '3');
+    expect(calls('POST', '/api/combat/units/train')).toHaveLength(4);
+    expect(await screen.findByText('Knight 4')).toBeTruthy();
+    await waitFor(() => expect(screen.getByTestId('unit-row').textContent).toBe('Knights13'));
+    await waitFor(() => expect(useResourceStore.getState().resources.gold).toBe(5));
+    expect(screen.queryByRole('status')).toBeNull();
+    // The player may send the rest again as it stands.
+    expect(screen.getByRole('spinbutton', { name: 'Quantity' })).toHaveProperty('value', '4');
+  });
+
+  it('names only the refusal when the one unit ordered is refused', async () => {
+    start({
+      'POST /api/combat/units/train': fail(
+        'HTTP 400 Bad Request: {"error":"Not enough resources"}',
+      ),
+    });
+    await screen.findByText('Knight 1');
+    fireEvent.click(screen.getByRole('button', { name: 'Train Units' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('Not enough resources');
   });
 });
 

@@ -51,7 +51,14 @@ function battleEnded(battle: CombatInstance): void {
 // Orders change the treasury (training pays, a victory pays out); the top bar
 // is told at once rather than at its next timed reload.
 function refreshTopBar(): void {
-  loadResources().catch((error: unknown) => console.error('Failed to fetch resources:', error));
+  loadResources({ fresh: true }).catch((error: unknown) =>
+    console.error('Failed to fetch resources:', error),
+  );
+}
+
+/** "Trained 3 of 4 knights": how much of a batch the server took. */
+export function batchCount(trained: number, ordered: number, type: string): string {
+  return `Trained ${trained} of ${ordered} ${ordered === 1 ? type : `${type}s`}`;
 }
 
 /** The arena page's lists, choices, flags and messages, and the player's orders. */
@@ -148,17 +155,21 @@ export function useCombatArena() {
     setTraining(true);
     setError(null);
     const names = trainingNames(units, trainType, quantity);
-    try {
-      await Promise.all(names.map((name) => trainUnit(trainType, name)));
+    // Each unit is its own order and each pays on its own: all are waited for,
+    // so a refusal among them still shows what the others bought.
+    const outcomes = await Promise.allSettled(names.map((name) => trainUnit(trainType, name)));
+    const refused = outcomes.find((o): o is PromiseRejectedResult => o.status === 'rejected');
+    if (!refused) {
       setSuccess(`Successfully trained ${quantity} ${trainType}(s)`);
-      reloadUnits();
       setQuantity(1);
-    } catch (failure) {
-      setError(failureReason(failure, 'Failed to train units'));
-    } finally {
-      setTraining(false);
-      refreshTopBar();
+    } else {
+      const reason = failureReason(refused.reason, 'Failed to train units');
+      const trained = outcomes.length - outcomes.filter((o) => o.status === 'rejected').length;
+      setError(quantity > 1 ? `${batchCount(trained, quantity, trainType)} — ${reason}` : reason);
     }
+    reloadUnits();
+    setTraining(false);
+    refreshTopBar();
   };
 
   const toggleUnit = (id: string) =>

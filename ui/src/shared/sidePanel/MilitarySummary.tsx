@@ -1,7 +1,7 @@
 import { Flag, Swords, Target, Users, type LucideIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router';
-import { fetchArmy } from '../../state/combat';
+import { fetchArmy, onArmy } from '../../state/combat';
 import { groupTitle, groupUnits, type UnitGroup } from './military';
 
 const UNIT_ICONS: Record<string, { icon: LucideIcon; colour: string }> = {
@@ -21,6 +21,8 @@ export function MilitarySummary() {
 
   useEffect(() => {
     let alive = true;
+    // Training or a battle on the arena page reloads the army; the count follows.
+    const stopListening = onArmy((army) => setGroups(groupUnits(army.counts)));
     fetchArmy()
       .then((army) => alive && setGroups(groupUnits(army.counts)))
       .catch((error: unknown) => {
@@ -29,6 +31,7 @@ export function MilitarySummary() {
       });
     return () => {
       alive = false;
+      stopListening();
     };
   }, []);
 
