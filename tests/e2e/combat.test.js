@@ -7,13 +7,17 @@
 // archer group, the two trained knights join them, and the foes are made from
 // the army's strength, so the attacks win within the server's round limit.
 //
+// Last, with gold left for three knights only, an order of four is taken in
+// part: the page says "Trained 3 of 4 knights" beside the server's refusal,
+// and its army and the top bar's gold are the server's.
+//
 // The four tabs are photographed into /tmp/combat-<tab>.png for a person to
 // look at; a picture that cannot be taken does not fail the test.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
-import { registerPlayer, waitFor } from "./harness.js";
+import { apiGet, apiPost, registerPlayer, waitFor } from "./harness.js";
 import { useJourney } from "./journey.js";
 import { byText, go, openGameAs, stripGold } from "./ui.js";
 
@@ -240,5 +244,66 @@ describe("combat page", () => {
       { what: "the two world bosses" },
     );
     shot(display, "boss");
+
+    // Spend down to gold for three knights but not four, through the API.
+    const serverGold = async () =>
+      (await apiGet(server, "/api/kingdom", player.token)).kingdom.gold;
+    const spent = Math.floor(((await serverGold()) - 300) / 100);
+    for (let i = 0; i < spent; i++)
+      await apiPost(server, "/api/combat/units/train", { type: "knight" }, player.token);
+    const goldLeft = await serverGold();
+    assert.ok(goldLeft >= 300 && goldLeft < 400, `${goldLeft} gold left`);
+
+    await driver.findElement(tab("army")).click();
+    await driver.findElement(byText("button", "Refresh")).click();
+    await driver
+      .findElement(
+        By.xpath('//label[span[normalize-space()="Unit Type"]]//select'),
+      )
+      .findElement(By.xpath('.//option[normalize-space()="Knight (Tank)"]'))
+      .click();
+    const amount = await driver.findElement(
+      By.css('input[aria-labelledby="quantity-label"]'),
+    );
+    assert.equal(await amount.getAttribute("value"), "1");
+    for (let i = 0; i < 3; i++)
+      await driver.findElement(By.css('button[aria-label="More"]')).click();
+    assert.equal(await amount.getAttribute("value"), "4");
+    await driver.findElement(byText("button", "Train Units")).click();
+    const refusal = await driver.wait(
+      until.elementLocated(By.css('p[role="alert"]')),
+      15000,
+      "no message after the batch",
+    );
+    assert.match(
+      await refusal.getText(),
+      /^Trained 3 of 4 knights — Not enough resources: missing \d+ Kelvaro Coins$/,
+    );
+    const serverUnits = (
+      await apiGet(server, "/api/combat/units", player.token)
+    ).data.map((u) => u.name);
+    const wanted = [...serverUnits].sort().join(", ");
+    let shown = "";
+    await waitFor(
+      async () => {
+        const names = [];
+        for (const card of await driver.findElements(
+          By.css('[data-testid="army-unit"] span.truncate'),
+        ))
+          names.push(await card.getAttribute("textContent"));
+        shown = names.sort().join(", ");
+        return shown === wanted;
+      },
+      { what: "the army list to be the server's" },
+    ).catch((error) => {
+      throw new Error(`${error.message}: page [${shown}], server [${wanted}]`);
+    });
+    // The strip follows the server; production may add a coin meanwhile.
+    await waitFor(
+      async () =>
+        Math.abs(compactAmount(await stripGold(driver)) - (await serverGold())) <= 1,
+      { what: "the strip to show the server's gold after the batch" },
+    );
+    shot(display, "batch");
   });
 });

@@ -270,6 +270,17 @@ export async function apiPost(server, path, body, token) {
   return data;
 }
 
+/** A GET from the server's API as `token`'s player; its answer, or an error when it refuses. */
+export async function apiGet(server, path, token) {
+  const answer = await fetch(`${server.origin}${path}`, {
+    headers: { Authorization: `Bearer ${token}` },
+  });
+  const data = await answer.json();
+  if (!answer.ok)
+    throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
+  return data;
+}
+
 /** A new account with an archetype, made through the server's API. */
 export async function registerPlayer(server, name) {
   const { token, user } = await apiPost(server, "/api/auth/register", {
