@@ -16,7 +16,8 @@ namespace kelvaro {
 
 namespace db {
 class Database;
-}
+class ReadPool;
+}  // namespace db
 namespace game {
 class SignInLimits;
 struct ChatMessage;
@@ -73,6 +74,9 @@ struct Context {
     // One chat message's turn for a player, shared with the live chat: false when the
     // player is sending too fast. Unset: no limit.
     std::function<bool(std::int64_t user_id)> take_chat_turn;
+    // Read-only connections for player reads (game/player_route.hpp); unset: the writer
+    // serves them.
+    db::ReadPool* readers = nullptr;
 };
 
 }  // namespace kelvaro

@@ -43,6 +43,10 @@ std::unique_ptr<db::Database> open_db(const std::string& path) {
     return std::make_unique<db::Database>(path);
 }
 
+// Player reads run side by side on this many read-only connections; more would only
+// queue on the machine's cores.
+constexpr std::size_t kReadConnections = 8;
+
 // Sign-ups and sign-ins waiting for the hashing pool beyond this many are answered 503:
 // each hash takes tens of milliseconds, so a longer queue only makes every caller late.
 constexpr std::size_t kMaxWaitingHashes = 64;
@@ -73,6 +77,7 @@ ws::ChatHub::Authenticate chat_authenticator(Context& ctx) {
 
 App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimits chat_limits)
     : db_(open_db(config.db_path)),
+      readers_(std::make_unique<db::ReadPool>(config.db_path, kReadConnections)),
       ctx_{*db_,
            clock ? std::move(clock) : system_now_ms,
            config.time_scale,
@@ -85,6 +90,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
       hash_pool_(config.hash_threads, kMaxWaitingHashes),
       chat_hub_(
           std::make_unique<ws::ChatHub>(*db_, ctx_.now_ms, chat_authenticator(ctx_), chat_limits)) {
+    ctx_.readers = readers_.get();
     ctx_.publish_chat = [hub = chat_hub_.get()](const game::ChatMessage& m) { hub->publish(m); };
     ctx_.take_chat_turn = [hub = chat_hub_.get()](std::int64_t uid) {
         return hub->take_chat_turn(uid);

@@ -9,6 +9,7 @@
 #include "api.hpp"
 #include "config.hpp"
 #include "db/database.hpp"
+#include "db/read_pool.hpp"
 #include "game/sign_in_limits.hpp"
 #include "router.hpp"
 #include "work_pool.hpp"
@@ -40,6 +41,7 @@ class App {
 
   private:
     std::unique_ptr<db::Database> db_;
+    std::unique_ptr<db::ReadPool> readers_;
     game::SignInLimits sign_in_limits_;
     Context ctx_;
     Router router_;

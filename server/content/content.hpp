@@ -39,6 +39,9 @@ enum Resource { kGold = 0, kWood, kStone, kFood, kIron, kMana, kGems, kResourceC
 constexpr int kProducedCount = 6;
 constexpr std::array<const char*, kResourceCount> kResourceNames = {"gold", "wood", "stone", "food",
                                                                     "iron", "mana", "gems"};
+// How the player reads each resource's name.
+constexpr std::array<const char*, kResourceCount> kResourceLabels = {
+    "Kelvaro Coins", "Wood", "Stone", "Food", "Iron", "Mana", "Gems"};
 
 struct Cost {
     long long gold = 0, wood = 0, stone = 0, iron = 0;

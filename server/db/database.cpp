@@ -118,6 +118,19 @@ Database::Database(const std::string& path, int schema_version) {
     apply_migrations(*this, schema_version);
 }
 
+Database::Database(const std::string& path, ReadOnly) {
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = "cannot open database " + path +
+                          " to read: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(msg, rc);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+}
+
 Database::~Database() {
     sqlite3_close(db_);
 }
@@ -132,14 +145,14 @@ void Database::exec(const char* sql) {
     }
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db) : db_(db), nested_(db.in_transaction()) {
+    db_.exec(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
     if (!done_) {
         try {
-            db_.exec("ROLLBACK");
+            db_.exec(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
         } catch (...) {
             // Nothing more can be done; SQLite rolls back on its own when the
             // connection closes.
@@ -148,7 +161,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.exec(nested_ ? "RELEASE nested" : "COMMIT");
     done_ = true;
 }
 

@@ -67,11 +67,16 @@ class Statement {
 
 class Database {
   public:
+    struct ReadOnly {};
+    static constexpr ReadOnly kReadOnly{};
+
     // Opens (creating when absent) the database file, turns on WAL and foreign keys and
     // applies the pending migrations (tests stop at `schema_version` to make a database
     // as an earlier release left it).
     explicit Database(const std::string& path,
                       int schema_version = std::numeric_limits<int>::max());
+    // A connection that can only read a database the writer has made (see ReadPool).
+    Database(const std::string& path, ReadOnly);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -80,6 +85,9 @@ class Database {
     void exec(const char* sql);
     std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
+    bool in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+    // Rows changed through this connection since it opened.
+    std::int64_t total_changes() const { return sqlite3_total_changes(db_); }
 
     // All access goes through this lock: one writer, one reader at a time on the one
     // connection. Game handlers hold it for the duration of a request's storage work.
@@ -91,6 +99,8 @@ class Database {
 };
 
 // Commits on commit(), rolls back when destroyed without it (exceptions included).
+// Opened inside another transaction it is a savepoint of it: its commit keeps its work
+// for the outer one to commit, its rollback undoes its own work alone.
 class Transaction {
   public:
     explicit Transaction(Database& db);
@@ -101,6 +111,7 @@ class Transaction {
 
   private:
     Database& db_;
+    bool nested_ = false;
     bool done_ = false;
 };
 

@@ -323,6 +323,14 @@ ALTER TABLE crafting_orders_new RENAME TO crafting_orders;
 CREATE INDEX crafting_orders_user ON crafting_orders(user_id, id);
 )sql"},
     {11, "ALTER TABLE alliances ADD COLUMN name_key TEXT", key_alliance_names},
+    // The leaderboard counts every player's defeats, claimed quests and equipped items in
+    // one grouped query each; these read only the rows counted.
+    {12, R"sql(
+CREATE INDEX combat_instances_lost ON combat_instances(user_id)
+    WHERE status IN ('failed', 'retreated');
+CREATE INDEX player_quests_claimed ON player_quests(user_id) WHERE status = 'claimed';
+CREATE INDEX player_items_equipped ON player_items(user_id, item_id) WHERE equipped = 1;
+)sql"},
 };
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "game/auth.hpp"
 #include "game/chat_history.hpp"
 #include "game/display_name.hpp"
-#include "game/exp.hpp"
+#include "game/exp_rules.hpp"
 #include "game/items.hpp"
-#include "game/kingdom_api.hpp"
 #include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
 #include "game/progress.hpp"
+#include "game/purse.hpp"
 #include "game/units.hpp"
 #include "json_body.hpp"
 #include "text/caseless.hpp"
@@ -170,9 +171,7 @@ void add_member(db::Database& db, std::int64_t alliance_id, std::int64_t uid, co
     st.bind(1, uid).bind(2, alliance_id).bind(3, role).bind(4, now_ms).run();
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    require_user(req, ctx);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t) {
     std::map<std::int64_t, std::int64_t> power;
     std::vector<std::int64_t> order;
     for (const auto& p : alliance_powers(ctx.db)) {
@@ -192,9 +191,7 @@ Response do_list(const Request& req, const Params&, Context& ctx) {
     return json_response(200, json{{"alliances", list}});
 }
 
-Response do_my(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_my(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     auto id = alliance_of(ctx.db, uid);
     if (!id) {
         return json_response(
@@ -211,7 +208,7 @@ Response do_my(const Request& req, const Params&, Context& ctx) {
              {"chat", chat}});
 }
 
-Response do_create(const Request& req, const Params&, Context& ctx) {
+Response do_create(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string name = trimmed(require_string(body, "name"));
     std::string tag = trimmed(require_string(body, "tag"));
@@ -231,9 +228,6 @@ Response do_create(const Request& req, const Params&, Context& ctx) {
         throw ApiError(400, *e);
     }
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     if (alliance_of(ctx.db, uid)) {
         throw ApiError(409, "You are already in an alliance");
     }
@@ -247,15 +241,15 @@ Response do_create(const Request& req, const Params&, Context& ctx) {
             throw ApiError(409, "This tag is already taken");
         }
     }
-    KingdomState k = settle_kingdom(ctx, uid);
-    std::int64_t& gems = k.stock[content::kGems];
-    if (gems < kAllianceCost) {
+    Purse purse(ctx, uid);
+    Amounts price{};
+    price[content::kGems] = kAllianceCost;
+    if (purse.refusal(price)) {
         throw ApiError(400, "Not enough gems: founding an alliance costs " +
                                 std::to_string(kAllianceCost) + " gems, you have " +
-                                std::to_string(gems));
+                                std::to_string(purse.stock()[content::kGems]));
     }
-    gems -= kAllianceCost;
-    save_kingdom(ctx.db, k);
+    purse.pay(price);
     std::int64_t now = ctx.now_ms();
     auto ins = ctx.db.prepare(
         "INSERT INTO alliances(name, name_key, tag, description, created_ms) VALUES (?,?,?,?,?)");
@@ -264,16 +258,12 @@ Response do_create(const Request& req, const Params&, Context& ctx) {
     std::int64_t id = ctx.db.last_insert_id();
     add_member(ctx.db, id, uid, "leader", now);
     json alliance = alliance_json(*load_alliance(ctx.db, id), player_power(ctx.db, uid));
-    tx.commit();
     return json_response(201,
                          json{{"success", true}, {"cost", kAllianceCost}, {"alliance", alliance}});
 }
 
-Response do_join(const Request& req, const Params& params, Context& ctx) {
+Response do_join(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     std::int64_t id = alliance_id_param(params.at(0));
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     auto alliance = load_alliance(ctx.db, id);
     if (!alliance) {
         throw ApiError(404, "Alliance not found");
@@ -287,14 +277,10 @@ Response do_join(const Request& req, const Params& params, Context& ctx) {
         throw ApiError(409, "This alliance is full");
     }
     add_member(ctx.db, id, uid, "member", ctx.now_ms());
-    tx.commit();
     return json_response(200, json{{"success", true}});
 }
 
-Response do_leave(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_leave(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     std::int64_t id = require_alliance(ctx.db, uid);
     std::string role;
     {
@@ -323,11 +309,10 @@ Response do_leave(const Request& req, const Params&, Context& ctx) {
             dissolved = true;
         }
     }
-    tx.commit();
     return json_response(200, json{{"success", true}, {"dissolved", dissolved}});
 }
 
-Response do_contribute(const Request& req, const Params&, Context& ctx) {
+Response do_contribute(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string type = require_string(body, "type");
     if (type != "gold" && type != "gems") {
@@ -350,18 +335,16 @@ Response do_contribute(const Request& req, const Params&, Context& ctx) {
     }
     std::int64_t points = gold ? amount / kGoldPerPoint : amount * kPointsPerGem;
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     std::int64_t id = require_alliance(ctx.db, uid);
-    KingdomState k = settle_kingdom(ctx, uid);
-    std::int64_t& have = k.stock[gold ? content::kGold : content::kGems];
-    if (have < amount) {
+    Purse purse(ctx, uid);
+    content::Resource paid_in = gold ? content::kGold : content::kGems;
+    Amounts price{};
+    price[paid_in] = amount;
+    if (purse.refusal(price)) {
         throw ApiError(400, std::string("Not enough ") + (gold ? "Kelvaro Coins" : "gems") +
-                                ": you have " + std::to_string(have));
+                                ": you have " + std::to_string(purse.stock()[paid_in]));
     }
-    have -= amount;
-    save_kingdom(ctx.db, k);
+    purse.pay(price);
     ctx.db
         .prepare(
             "UPDATE alliance_members SET contribution_points = contribution_points + ? "
@@ -377,20 +360,17 @@ Response do_contribute(const Request& req, const Params&, Context& ctx) {
     report_progress(ctx, uid, QuestEvent::AllianceContribution, 1, type);
     report_progress(ctx, uid, QuestEvent::AlliancePointsGiven, points, type);
     auto alliance = load_alliance(ctx.db, id);
-    tx.commit();
     return json_response(200, json{{"success", true},
                                    {"points", points},
                                    {"total_contribution", alliance->total_contribution}});
 }
 
-Response do_chat(const Request& req, const Params&, Context& ctx) {
+Response do_chat(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string text = trimmed(require_string(body, "message"));
     if (auto e = check_chat_text(text, "message")) {
         throw ApiError(400, *e);
     }
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
     auto id = alliance_of(ctx.db, uid);
     if (!id) {
         throw ApiError(403, "Only members of an alliance can post in its chat");
@@ -484,13 +464,13 @@ std::vector<AlliancePower> alliance_powers(db::Database& db) {
 }
 
 void add_alliance_routes(Router& router) {
-    router.add("GET", "/api/alliance", do_list);
-    router.add("GET", "/api/alliance/my", do_my);
-    router.add("POST", "/api/alliance", do_create);
-    router.add("POST", "/api/alliance/{id}/join", do_join);
-    router.add("POST", "/api/alliance/leave", do_leave);
-    router.add("POST", "/api/alliance/contribute", do_contribute);
-    router.add("POST", "/api/alliance/chat", do_chat);
+    add_player(router, "GET", "/api/alliance", Access::Read, do_list);
+    add_player(router, "GET", "/api/alliance/my", Access::Read, do_my);
+    add_player(router, "POST", "/api/alliance", Access::Write, do_create);
+    add_player(router, "POST", "/api/alliance/{id}/join", Access::Write, do_join);
+    add_player(router, "POST", "/api/alliance/leave", Access::Write, do_leave);
+    add_player(router, "POST", "/api/alliance/contribute", Access::Write, do_contribute);
+    add_player(router, "POST", "/api/alliance/chat", Access::Write, do_chat);
 }
 
 }  // namespace kelvaro::game

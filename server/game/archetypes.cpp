@@ -4,6 +4,7 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/items.hpp"
+#include "game/player_route.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -40,16 +41,13 @@ Response do_list(const Request&, const Params&, Context&) {
     return json_response(200, json{{"archetypes", list}});
 }
 
-Response do_select(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_select(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string id = require_string(body, "archetypeId");
     const content::Archetype* a = content::find_archetype(id);
     if (!a) {
         throw ApiError(400, "Field 'archetypeId' names no archetype");
     }
-    db::Transaction tx(ctx.db);
     // Only an account without a choice is changed: the choice is made once.
     auto st = ctx.db.prepare(
         "UPDATE users SET archetype_id = ?, hp = ?, max_hp = ? "
@@ -59,13 +57,10 @@ Response do_select(const Request& req, const Params&, Context& ctx) {
         throw ApiError(409, "Archetype already chosen");
     }
     grant_starting_items(ctx.db, uid);
-    tx.commit();
     return json_response(200, json{{"archetype", archetype_json(*a)}});
 }
 
-Response do_mine(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_mine(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     auto acc = load_account(ctx, uid);
     const content::Archetype* a =
         acc && acc->archetype_id ? content::find_archetype(*acc->archetype_id) : nullptr;
@@ -76,8 +71,8 @@ Response do_mine(const Request& req, const Params&, Context& ctx) {
 
 void add_archetype_routes(Router& router) {
     router.add("GET", "/api/archetypes", do_list);
-    router.add("POST", "/api/archetypes/select", do_select);
-    router.add("GET", "/api/archetypes/my/archetype", do_mine);
+    add_player(router, "POST", "/api/archetypes/select", Access::Write, do_select);
+    add_player(router, "GET", "/api/archetypes/my/archetype", Access::Read, do_mine);
 }
 
 }  // namespace kelvaro::game

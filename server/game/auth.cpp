@@ -8,9 +8,11 @@
 #include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/display_name.hpp"
-#include "game/exp.hpp"
-#include "game/kingdom_api.hpp"
+#include "game/exp_rules.hpp"
 #include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
+#include "game/sessions.hpp"
+#include "game/settlement.hpp"
 #include "game/sign_in_limits.hpp"
 #include "game/terrain.hpp"
 #include "game/units.hpp"
@@ -19,25 +21,6 @@
 namespace kelvaro::game {
 
 namespace {
-
-constexpr std::size_t kTokenBytes = 32;  // 256-bit session tokens
-using TokenHash = std::array<unsigned char, crypto_generichash_BYTES>;
-
-TokenHash hash_token(const std::string& token) {
-    TokenHash out{};
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                       token.size(), nullptr, 0);
-    return out;
-}
-
-std::string new_token() {
-    std::array<unsigned char, kTokenBytes> raw{};
-    randombytes_buf(raw.data(), raw.size());
-    std::array<char, kTokenBytes * 2 + 1> hex{};
-    sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
-    sodium_memzero(raw.data(), raw.size());
-    return std::string(hex.data(), kTokenBytes * 2);
-}
 
 std::string hash_password(const std::string& password) {
     std::array<char, crypto_pwhash_STRBYTES> out{};
@@ -65,31 +48,6 @@ using calendar::iso_utc;
 
 std::string issue_session(Context& ctx, std::int64_t user_id) {
     return open_session(ctx.db, user_id, ctx.now_ms());
-}
-
-std::optional<std::string> bearer_token(const std::string& header) {
-    constexpr std::string_view scheme = "bearer ";
-    if (header.size() <= scheme.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(header[i])) != scheme[i]) {
-            return std::nullopt;
-        }
-    }
-    std::string token = header.substr(scheme.size());
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) {
-        token.pop_back();
-    }
-    if (token.size() != kTokenBytes * 2) {
-        return std::nullopt;
-    }
-    for (char c : token) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
-            return std::nullopt;
-        }
-    }
-    return token;
 }
 
 json user_json(const Account& a) {
@@ -202,22 +160,15 @@ std::optional<Response> login_gate(const Request& req, Context& ctx) {
     return r;
 }
 
-Response do_logout(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    require_user(req, ctx);
-    TokenHash h = hash_token(*bearer_token(req.authorization));
-    auto st = ctx.db.prepare("DELETE FROM sessions WHERE token_hash = ?");
-    st.bind_blob(1, h.data(), h.size()).run();
+Response do_logout(const Request& req, const Params&, Context& ctx, std::int64_t) {
+    close_session(ctx.db, req);
     return json_response(200, json{{"success", true}});
 }
 
-Response do_me(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    settle_kingdom(ctx, uid);
-    tx.commit();
+Response do_me(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     Account a = *load_account(ctx, uid);
+    // Upgrades finished since the last write count already; the next write stores them.
+    a.total_exp += require_settled(ctx, uid).owed_exp;
     ExpInfo e = exp_info(a.total_exp);
     json out = user_json(a);
     out["level"] = e.level;
@@ -275,34 +226,6 @@ std::optional<std::string> check_password(const std::string& v) {
     return std::nullopt;
 }
 
-std::int64_t require_user(const Request& req, Context& ctx) {
-    if (req.authorization.empty()) {
-        throw ApiError(401, "Authentication required");
-    }
-    auto token = bearer_token(req.authorization);
-    if (!token) {
-        throw ApiError(401, "Invalid token");
-    }
-    TokenHash h = hash_token(*token);
-    auto st = ctx.db.prepare(
-        "SELECT user_id, expires_ms, token_hash FROM sessions "
-        "WHERE token_hash = ?");
-    st.bind_blob(1, h.data(), h.size());
-    if (!st.step()) {
-        throw ApiError(401, "Invalid token");
-    }
-    std::int64_t uid = st.col_int(0);
-    std::int64_t expires = st.col_int(1);
-    std::string stored = st.col_text(2);
-    if (stored.size() != h.size() || sodium_memcmp(stored.data(), h.data(), h.size()) != 0) {
-        throw ApiError(401, "Invalid token");
-    }
-    if (expires <= ctx.now_ms()) {
-        throw ApiError(401, "Session expired");
-    }
-    return uid;
-}
-
 std::optional<Account> load_account(Context& ctx, std::int64_t user_id) {
     auto st = ctx.db.prepare(
         "SELECT id, username, email, display_name, vip_tier, total_exp, victories, hp, max_hp, "
@@ -336,29 +259,11 @@ void prepare_auth() {
     }
 }
 
-std::string open_session(db::Database& db, std::int64_t user_id, std::int64_t now_ms) {
-    std::string token = new_token();
-    TokenHash h = hash_token(token);
-    auto st = db.prepare(
-        "INSERT INTO sessions(token_hash, user_id, created_ms, expires_ms) VALUES (?,?,?,?)");
-    st.bind_blob(1, h.data(), h.size()).bind(2, user_id).bind(3, now_ms);
-    st.bind(4, now_ms + kSessionLifetimeMs);
-    st.run();
-    return token;
-}
-
-int delete_expired_sessions(Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    auto st = ctx.db.prepare("DELETE FROM sessions WHERE expires_ms <= ?");
-    st.bind(1, ctx.now_ms()).run();
-    return ctx.db.changes();
-}
-
 void add_auth_routes(Router& router) {
     router.add_slow("POST", "/api/auth/register", do_register);
     router.add_slow("POST", "/api/auth/login", do_login, login_gate);
-    router.add("POST", "/api/auth/logout", do_logout);
-    router.add("GET", "/api/auth/me", do_me);
+    add_player(router, "POST", "/api/auth/logout", Access::Write, do_logout);
+    add_player(router, "GET", "/api/auth/me", Access::Read, do_me);
 }
 
 }  // namespace kelvaro::game

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/sessions.hpp"
 #include "router.hpp"
 
 namespace kelvaro::db {
@@ -29,13 +30,6 @@ struct Account {
     std::string created_at;
 };
 
-// Sessions last this long after sign-in.
-constexpr std::int64_t kSessionLifetimeMs = 30LL * 24 * 3600 * 1000;
-
-// The account the request's bearer token belongs to; ApiError 401 when the token is
-// missing, malformed, unknown or expired. Call with the database lock held.
-std::int64_t require_user(const Request& req, Context& ctx);
-
 std::optional<Account> load_account(Context& ctx, std::int64_t user_id);
 
 // Input rules for registration; each returns the error text, or nothing when valid.
@@ -45,12 +39,6 @@ std::optional<std::string> check_password(const std::string& v);
 
 // Makes the decoy password hash; call once before serving.
 void prepare_auth();
-// A new session of an account, from `now_ms`; returns its token. Call with the database
-// lock held.
-std::string open_session(db::Database& db, std::int64_t user_id, std::int64_t now_ms);
-// Deletes the sessions whose time is up; returns how many.
-int delete_expired_sessions(Context& ctx);
-
 // Sign-up and sign-in hash passwords, so they are added as slow routes.
 void add_auth_routes(Router& router);
 

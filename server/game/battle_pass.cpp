@@ -7,8 +7,9 @@
 #include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
+#include "game/purse.hpp"
+#include "game/settlement.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -121,14 +122,8 @@ json resources_json(const KingdomState& k) {
     return out;
 }
 
-Response do_get(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    // Upgrades that finished since the kingdom was last read earn their XP first.
-    db::Transaction tx(ctx.db);
-    settle_kingdom(ctx, uid);
-    tx.commit();
-
+Response do_get(const Request&, const Params&, Context& ctx, std::int64_t uid) {
+    require_settled(ctx, uid);  // a player without a kingdom has no pass either
     std::int64_t now = ctx.now_ms();
     Season season = season_at(now);
     Pass pass = load_pass(ctx.db, uid, season.number);
@@ -172,9 +167,7 @@ const PassTier* tier_from_path(const std::string& text) {
     return &tiers[static_cast<std::size_t>(n - 1)];
 }
 
-Response do_claim(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_claim(const Request& req, const Params& params, Context& ctx, std::int64_t uid) {
     const PassTier* tier = tier_from_path(params[0]);
     if (!tier) {
         throw ApiError(404, "Tier not found");
@@ -183,8 +176,7 @@ Response do_claim(const Request& req, const Params& params, Context& ctx) {
     if (track != "free" && track != "premium") {
         throw ApiError(400, "track must be \"free\" or \"premium\"");
     }
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
+    Purse purse(ctx, uid);
     Season season = season_at(ctx.now_ms());
     Pass pass = load_pass(ctx.db, uid, season.number);
     if (tier->tier > standing_of(pass.xp).tier) {
@@ -207,31 +199,27 @@ Response do_claim(const Request& req, const Params& params, Context& ctx) {
         .bind(5, ctx.now_ms())
         .run();
     const PassReward& reward = track == "free" ? tier->free_reward : tier->premium_reward;
-    k.stock[reward.resource] += reward.amount;
-    save_kingdom(ctx.db, k);
-    tx.commit();
+    purse.credit(reward.resource, reward.amount);
     return json_response(200, json{{"success", true},
                                    {"tier", tier->tier},
                                    {"track", track},
                                    {"reward", reward_json(reward)},
-                                   {"resources", resources_json(k)}});
+                                   {"resources", resources_json(purse.kingdom())}});
 }
 
-Response do_upgrade(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_upgrade(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     Season season = season_at(ctx.now_ms());
     if (load_pass(ctx.db, uid, season.number).premium) {
         throw ApiError(409, "The premium pass is already active");
     }
-    KingdomState k = settle_kingdom(ctx, uid);
-    if (k.stock[content::kGems] < kPremiumPassGems) {
+    Purse purse(ctx, uid);
+    Amounts price{};
+    price[content::kGems] = kPremiumPassGems;
+    if (purse.refusal(price)) {
         throw ApiError(400, "Not enough gems: the premium pass costs " +
                                 std::to_string(kPremiumPassGems) + " gems");
     }
-    k.stock[content::kGems] -= kPremiumPassGems;
-    save_kingdom(ctx.db, k);
+    purse.pay(price);
     ctx.db
         .prepare(
             "INSERT INTO battle_pass(user_id, season, xp, premium) VALUES (?, ?, 0, 1) "
@@ -239,9 +227,9 @@ Response do_upgrade(const Request& req, const Params&, Context& ctx) {
         .bind(1, uid)
         .bind(2, season.number)
         .run();
-    tx.commit();
-    return json_response(
-        200, json{{"success", true}, {"isPremium", true}, {"resources", resources_json(k)}});
+    return json_response(200, json{{"success", true},
+                                   {"isPremium", true},
+                                   {"resources", resources_json(purse.kingdom())}});
 }
 
 }  // namespace
@@ -325,9 +313,9 @@ void record_pass_event(Context& ctx, std::int64_t user_id, QuestEvent event, std
 }
 
 void add_battle_pass_routes(Router& router) {
-    router.add("GET", "/api/economy/battle-pass", do_get);
-    router.add("POST", "/api/economy/battle-pass/claim/{tier}", do_claim);
-    router.add("POST", "/api/economy/battle-pass/upgrade", do_upgrade);
+    add_player(router, "GET", "/api/economy/battle-pass", Access::Read, do_get);
+    add_player(router, "POST", "/api/economy/battle-pass/claim/{tier}", Access::Write, do_claim);
+    add_player(router, "POST", "/api/economy/battle-pass/upgrade", Access::Write, do_upgrade);
 }
 
 }  // namespace kelvaro::game

@@ -5,9 +5,9 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/battle_rules.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
 #include "game/progress.hpp"
+#include "game/purse.hpp"
 #include "game/units.hpp"
 #include "json_body.hpp"
 
@@ -119,7 +119,7 @@ std::int64_t unit_id_from(const json& v) {
     throw ApiError(400, "Field 'unitIds' must list unit ids");
 }
 
-Response do_deploy(const Request& req, const Params&, Context& ctx) {
+Response do_deploy(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     auto ids_it = body.find("unitIds");
     if (ids_it == body.end() || !ids_it->is_array() || ids_it->empty() ||
@@ -142,11 +142,9 @@ Response do_deploy(const Request& req, const Params&, Context& ctx) {
                        "Field 'formation' must be one of balanced, offensive, defensive, speed");
     }
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     recover_units(ctx, uid);
     std::vector<Fighter> army;
+    SkillModifiers skills = skill_modifiers(ctx.db, uid);
     for (auto id : ids) {
         // Claiming the unit and checking it was the player's and idle is one statement,
         // so the same order sent twice can never deploy a unit twice.
@@ -169,8 +167,10 @@ Response do_deploy(const Request& req, const Params&, Context& ctx) {
         f.count = static_cast<int>(st.col_int(2));
         f.hp = static_cast<int>(st.col_int(3));
         f.max_hp = static_cast<int>(st.col_int(4));
-        f.attack = static_cast<int>(st.col_int(5));
-        f.defense = static_cast<int>(st.col_int(6));
+        FightingStrength strength = fighting_strength(static_cast<int>(st.col_int(5)),
+                                                      static_cast<int>(st.col_int(6)), skills);
+        f.attack = strength.attack;
+        f.defense = strength.defense;
         f.speed = static_cast<int>(st.col_int(7));
         army.push_back(f);
     }
@@ -193,13 +193,10 @@ Response do_deploy(const Request& req, const Params&, Context& ctx) {
     s.battle.formation = *formation;
     s.battle.army = army;
     s.battle.enemies = enemies;
-    tx.commit();
     return json_response(201, json{{"success", true}, {"data", battle_json(s)}});
 }
 
-Response do_instances(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_instances(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     auto st = ctx.db.prepare(std::string("SELECT ") + kBattleColumns +
                              " FROM combat_instances WHERE user_id = ? ORDER BY "
                              "status != 'active', id DESC LIMIT ?");
@@ -231,23 +228,23 @@ void update_units(Context& ctx, const Battle& b) {
 }
 
 void credit_rewards(Context& ctx, std::int64_t uid, const std::vector<Reward>& rewards) {
-    KingdomState k = settle_kingdom(ctx, uid);
+    Purse purse(ctx, uid);
+    Amounts gain{};
     std::int64_t exp = 0;
     for (const auto& r : rewards) {
         if (r.type == "gold")
-            k.stock[content::kGold] += r.amount;
+            gain[content::kGold] += r.amount;
         if (r.type == "food")
-            k.stock[content::kFood] += r.amount;
+            gain[content::kFood] += r.amount;
         if (r.type == "experience")
             exp += r.amount;
     }
-    save_kingdom(ctx.db, k);
-    auto st = ctx.db.prepare(
-        "UPDATE users SET total_exp = total_exp + ?, victories = victories + 1 WHERE id = ?");
-    st.bind(1, exp).bind(2, uid).run();
+    purse.credit(gain);
+    purse.credit_exp(exp);
+    ctx.db.prepare("UPDATE users SET victories = victories + 1 WHERE id = ?").bind(1, uid).run();
 }
 
-Response do_action(const Request& req, const Params& params, Context& ctx) {
+Response do_action(const Request& req, const Params& params, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     auto action = parse_action(require_string(body, "action"));
     if (!action) {
@@ -259,9 +256,6 @@ Response do_action(const Request& req, const Params& params, Context& ctx) {
         throw ApiError(404, "Combat instance not found");
     }
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     auto st = ctx.db.prepare(std::string("SELECT ") + kBattleColumns +
                              " FROM combat_instances WHERE id = ? AND user_id = ?");
     st.bind(1, static_cast<std::int64_t>(std::stoll(id_text))).bind(2, uid);
@@ -284,16 +278,15 @@ Response do_action(const Request& req, const Params& params, Context& ctx) {
         credit_rewards(ctx, uid, s.battle.rewards);
         report_progress(ctx, uid, QuestEvent::BattleWon, 1);
     }
-    tx.commit();
     return json_response(200, json{{"success", true}, {"data", battle_json(s)}});
 }
 
 }  // namespace
 
 void add_combat_routes(Router& router) {
-    router.add("POST", "/api/combat/deploy", do_deploy);
-    router.add("GET", "/api/combat/instances", do_instances);
-    router.add("POST", "/api/combat/instances/{id}/action", do_action);
+    add_player(router, "POST", "/api/combat/deploy", Access::Write, do_deploy);
+    add_player(router, "GET", "/api/combat/instances", Access::Read, do_instances);
+    add_player(router, "POST", "/api/combat/instances/{id}/action", Access::Write, do_action);
 }
 
 }  // namespace kelvaro::game

@@ -9,12 +9,13 @@
 #include "content/items.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
-#include "game/exp.hpp"
+#include "game/exp_rules.hpp"
 #include "game/items.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
 #include "game/progress.hpp"
-#include "game/skills.hpp"
+#include "game/purse.hpp"
+#include "game/settlement.hpp"
+#include "game/skill_effects.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -117,14 +118,15 @@ json order_json(const Order& o, std::int64_t now) {
 // material type, in the order they were received.
 json materials_json(Context& ctx, std::int64_t uid) {
     json items = json::array();
-    KingdomState k = settle_kingdom(ctx, uid);
+    SettledKingdom settled = require_settled(ctx, uid);
+    const KingdomState& k = settled.kingdom;
     for (const auto& m : kKingdomMaterials) {
         items.push_back(json{{"id", m.item_id},
                              {"itemId", m.item_id},
                              {"name", m.name},
                              {"quantity", k.stock[m.resource]}});
     }
-    for (const auto& it : owned_items(ctx.db, uid)) {
+    for (const auto& it : items_held(ctx.db, uid)) {
         const content::ItemKind* kind = content::find_item_kind(it.item_id);
         if (kind && std::string(kind->type) == "material") {
             items.push_back(json{{"id", it.item_id},
@@ -136,9 +138,7 @@ json materials_json(Context& ctx, std::int64_t uid) {
     return items;
 }
 
-Response do_recipes(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_recipes(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     double factor = skill_modifiers(ctx.db, uid).craft_time;
     json list = json::array();
     for (const auto& r : content::recipes()) {
@@ -147,9 +147,7 @@ Response do_recipes(const Request& req, const Params&, Context& ctx) {
     return json_response(200, json{{"recipes", list}});
 }
 
-Response do_queue(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_queue(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     std::int64_t now = ctx.now_ms();
     json list = json::array();
     for (const auto& o : load_orders(ctx.db, uid)) {
@@ -158,13 +156,8 @@ Response do_queue(const Request& req, const Params&, Context& ctx) {
     return json_response(200, json{{"queue", list}});
 }
 
-Response do_materials(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    grant_starting_items(ctx.db, uid);
+Response do_materials(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     json items = materials_json(ctx, uid);
-    tx.commit();
     return json_response(200, json{{"items", items}});
 }
 
@@ -181,9 +174,7 @@ std::int64_t read_quantity(const json& body) {
     return q->get<std::int64_t>();
 }
 
-Response do_craft(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_craft(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string recipe_id = require_string(body, "recipeId");
     const Recipe* r = content::find_recipe(recipe_id);
@@ -192,7 +183,6 @@ Response do_craft(const Request& req, const Params&, Context& ctx) {
     }
     std::int64_t crafts = read_quantity(body);
 
-    db::Transaction tx(ctx.db);
     grant_starting_items(ctx.db, uid);
     Account account = *load_account(ctx, uid);
     int level = exp_info(account.total_exp).level;
@@ -205,7 +195,7 @@ Response do_craft(const Request& req, const Params&, Context& ctx) {
     }
 
     // Check every material before taking any, so a refusal changes nothing.
-    KingdomState k = settle_kingdom(ctx, uid);
+    Purse purse(ctx, uid);
     std::string missing;
     json taken = json::array();
     for (const auto& m : r->materials) {
@@ -213,7 +203,7 @@ Response do_craft(const Request& req, const Params&, Context& ctx) {
         const KingdomMaterial* km = kingdom_material(m.item_id);
         std::int64_t have = 0;
         if (km) {
-            have = k.stock[km->resource];
+            have = purse.stock()[km->resource];
         } else if (auto it = owned_item(ctx.db, uid, m.item_id)) {
             have = it->quantity;
         }
@@ -225,16 +215,17 @@ Response do_craft(const Request& req, const Params&, Context& ctx) {
     if (!missing.empty()) {
         throw ApiError(400, "Not enough materials: missing " + missing);
     }
+    Amounts price{};
     for (const auto& m : taken) {
         std::string item_id = m["itemId"];
         std::int64_t need = m["quantity"];
         if (const KingdomMaterial* km = kingdom_material(item_id)) {
-            k.stock[km->resource] -= need;
+            price[km->resource] += need;
         } else {
             take_item(ctx.db, uid, item_id, need);
         }
     }
-    save_kingdom(ctx.db, k);
+    purse.pay(price);
 
     std::int64_t now = ctx.now_ms();
     double factor = skill_modifiers(ctx.db, uid).craft_time;
@@ -245,7 +236,6 @@ Response do_craft(const Request& req, const Params&, Context& ctx) {
     ins.bind(1, uid).bind(2, o.recipe_id).bind(3, o.quantity).bind(4, o.materials);
     ins.bind(5, o.started_ms).bind(6, o.ends_ms).run();
     o.id = ctx.db.last_insert_id();
-    tx.commit();
     return json_response(201, json{{"success", true}, {"entry", order_json(o, now)}});
 }
 
@@ -258,10 +248,7 @@ std::optional<Order> find_order(db::Database& db, std::int64_t uid, const std::s
     return std::nullopt;
 }
 
-Response do_cancel(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_cancel(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     auto o = find_order(ctx.db, uid, params[0]);
     if (!o) {
         throw ApiError(404, "Crafting order not found");
@@ -270,7 +257,8 @@ Response do_cancel(const Request& req, const Params& params, Context& ctx) {
     json taken = json::parse(o->materials, nullptr, false);
     json refunded = json::array();
     if (taken.is_array()) {
-        KingdomState k = settle_kingdom(ctx, uid);
+        Purse purse(ctx, uid);
+        Amounts back{};
         for (const auto& m : taken) {
             std::string item_id = m.value("itemId", "");
             std::string name = m.value("name", item_id);
@@ -279,25 +267,21 @@ Response do_cancel(const Request& req, const Params& params, Context& ctx) {
                 continue;
             }
             if (const KingdomMaterial* km = kingdom_material(item_id)) {
-                k.stock[km->resource] += qty;
+                back[km->resource] += qty;
             } else {
                 const content::ItemKind* kind = content::find_item_kind(item_id);
                 add_item(ctx.db, uid, item_id, kind ? kind->name : name, qty);
             }
             refunded.push_back(json{{"itemId", item_id}, {"name", name}, {"quantity", qty}});
         }
-        save_kingdom(ctx.db, k);
+        purse.credit(back);
     }
     ctx.db.prepare("DELETE FROM crafting_orders WHERE id = ?").bind(1, o->id).run();
-    tx.commit();
     return json_response(200, json{{"success", true}, {"refunded", refunded}});
 }
 
-Response do_complete(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_complete(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     std::int64_t now = ctx.now_ms();
-    db::Transaction tx(ctx.db);
     json completed = json::array();
     for (const auto& o : load_orders(ctx.db, uid)) {
         if (o.ends_ms > now) {
@@ -312,19 +296,18 @@ Response do_complete(const Request& req, const Params&, Context& ctx) {
         }
         ctx.db.prepare("DELETE FROM crafting_orders WHERE id = ?").bind(1, o.id).run();
     }
-    tx.commit();
     return json_response(200, json{{"success", true}, {"completed", completed}});
 }
 
 }  // namespace
 
 void add_crafting_routes(Router& router) {
-    router.add("GET", "/api/crafting/recipes", do_recipes);
-    router.add("GET", "/api/crafting/queue", do_queue);
-    router.add("GET", "/api/crafting/inventory", do_materials);
-    router.add("POST", "/api/crafting/craft", do_craft);
-    router.add("POST", "/api/crafting/queue/{id}/cancel", do_cancel);
-    router.add("POST", "/api/crafting/complete", do_complete);
+    add_player(router, "GET", "/api/crafting/recipes", Access::Read, do_recipes);
+    add_player(router, "GET", "/api/crafting/queue", Access::Read, do_queue);
+    add_player(router, "GET", "/api/crafting/inventory", Access::Read, do_materials);
+    add_player(router, "POST", "/api/crafting/craft", Access::Write, do_craft);
+    add_player(router, "POST", "/api/crafting/queue/{id}/cancel", Access::Write, do_cancel);
+    add_player(router, "POST", "/api/crafting/complete", Access::Write, do_complete);
 }
 
 }  // namespace kelvaro::game

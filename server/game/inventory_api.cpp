@@ -6,8 +6,8 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/items.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
+#include "game/purse.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -55,23 +55,15 @@ std::pair<OwnedItem, const ItemKind*> require_item(db::Database& db, std::int64_
     return {*it, content::find_item_kind(id)};
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    grant_starting_items(ctx.db, uid);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     json items = json::array();
-    for (const auto& it : owned_items(ctx.db, uid)) {
+    for (const auto& it : items_held(ctx.db, uid)) {
         items.push_back(item_json(it));
     }
-    tx.commit();
     return json_response(200, json{{"items", items}});
 }
 
-Response do_equip(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_equip(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     grant_starting_items(ctx.db, uid);
     auto [item, kind] = require_item(ctx.db, uid, params[0]);
     if (!kind || !content::is_equippable(*kind)) {
@@ -99,7 +91,6 @@ Response do_equip(const Request& req, const Params& params, Context& ctx) {
         .bind(2, uid)
         .bind(3, item.item_id)
         .run();
-    tx.commit();
     std::string message = (equip ? "Equipped " : "Unequipped ") + std::string(kind->name);
     return json_response(200, json{{"success", true}, {"message", message}, {"equipped", equip}});
 }
@@ -120,18 +111,13 @@ json apply_effect(Context& ctx, std::int64_t uid, const content::UseEffect& e) {
         return json{{"type", "heal"}, {"amount", restored}};
     }
     if (type == "mana") {
-        KingdomState k = settle_kingdom(ctx, uid);
-        k.stock[content::kMana] += e.amount;
-        save_kingdom(ctx.db, k);
+        Purse(ctx, uid).credit(content::kMana, e.amount);
         return json{{"type", "mana"}, {"amount", e.amount}};
     }
     return json{{"type", type}, {"amount", e.amount}};
 }
 
-Response do_use(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_use(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     grant_starting_items(ctx.db, uid);
     auto [item, kind] = require_item(ctx.db, uid, params[0]);
     if (!kind || std::string(kind->type) != "consumable") {
@@ -143,18 +129,14 @@ Response do_use(const Request& req, const Params& params, Context& ctx) {
         effects.push_back(apply_effect(ctx, uid, e));
     }
     std::int64_t remaining = take_item(ctx.db, uid, item.item_id, 1);
-    tx.commit();
     return json_response(200, json{{"success", true},
                                    {"message", "Used " + std::string(kind->name)},
                                    {"effects", effects},
                                    {"remaining", remaining}});
 }
 
-Response do_discard(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_discard(const Request& req, const Params& params, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
-    db::Transaction tx(ctx.db);
     grant_starting_items(ctx.db, uid);
     auto [item, kind] = require_item(ctx.db, uid, params[0]);
     std::int64_t count = 1;
@@ -170,7 +152,6 @@ Response do_discard(const Request& req, const Params& params, Context& ctx) {
         throw ApiError(400, "Unequip the item before discarding it");
     }
     std::int64_t remaining = take_item(ctx.db, uid, item.item_id, count);
-    tx.commit();
     std::string name = kind ? kind->name : item.name;
     return json_response(
         200, json{{"success", true}, {"message", "Discarded " + name}, {"remaining", remaining}});
@@ -179,10 +160,10 @@ Response do_discard(const Request& req, const Params& params, Context& ctx) {
 }  // namespace
 
 void add_inventory_routes(Router& router) {
-    router.add("GET", "/api/inventory", do_list);
-    router.add("POST", "/api/inventory/equip/{id}", do_equip);
-    router.add("POST", "/api/inventory/use/{id}", do_use);
-    router.add("POST", "/api/inventory/discard/{id}", do_discard);
+    add_player(router, "GET", "/api/inventory", Access::Read, do_list);
+    add_player(router, "POST", "/api/inventory/equip/{id}", Access::Write, do_equip);
+    add_player(router, "POST", "/api/inventory/use/{id}", Access::Write, do_use);
+    add_player(router, "POST", "/api/inventory/discard/{id}", Access::Write, do_discard);
 }
 
 }  // namespace kelvaro::game

@@ -1,5 +1,7 @@
 #include "game/items.hpp"
 
+#include <algorithm>
+
 #include "content/content.hpp"
 #include "content/items.hpp"
 #include "db/database.hpp"
@@ -21,6 +23,28 @@ void grant_starting_items(db::Database& db, std::int64_t user_id) {
         }
     }
     db.prepare("UPDATE users SET starting_items_granted = 1 WHERE id = ?").bind(1, user_id).run();
+}
+
+std::vector<OwnedItem> items_held(db::Database& db, std::int64_t user_id) {
+    std::vector<OwnedItem> items = owned_items(db, user_id);
+    auto st = db.prepare(
+        "SELECT archetype_id FROM users WHERE id = ? AND starting_items_granted = 0 AND "
+        "archetype_id IS NOT NULL");
+    st.bind(1, user_id);
+    const content::Archetype* a = st.step() ? content::find_archetype(st.col_text(0)) : nullptr;
+    if (!a) {
+        return items;
+    }
+    for (const auto& start : a->starting_items) {
+        auto held = std::find_if(items.begin(), items.end(),
+                                 [&](const OwnedItem& it) { return it.item_id == start.id; });
+        if (held != items.end()) {
+            held->quantity += start.quantity;
+        } else {
+            items.push_back(OwnedItem{start.id, start.name, start.quantity, false});
+        }
+    }
+    return items;
 }
 
 namespace {
@@ -89,10 +113,16 @@ int equipment_power(db::Database& db, std::int64_t user_id) {
     st.bind(1, user_id);
     int power = 0;
     while (st.step()) {
-        if (const content::ItemKind* k = content::find_item_kind(st.col_text(0))) {
-            for (const auto& [stat, value] : k->stats) {
-                power += value;
-            }
+        power += item_power(st.col_text(0));
+    }
+    return power;
+}
+
+int item_power(const std::string& item_id) {
+    int power = 0;
+    if (const content::ItemKind* k = content::find_item_kind(item_id)) {
+        for (const auto& [stat, value] : k->stats) {
+            power += value;
         }
     }
     return power;

@@ -28,6 +28,9 @@ void grant_starting_items(db::Database& db, std::int64_t user_id);
 
 // Every item of the player, in the order they were first received.
 std::vector<OwnedItem> owned_items(db::Database& db, std::int64_t user_id);
+// owned_items() with the starting items not yet handed out counted in, as the next write
+// (grant_starting_items) will store them; for reads, which write nothing.
+std::vector<OwnedItem> items_held(db::Database& db, std::int64_t user_id);
 std::optional<OwnedItem> owned_item(db::Database& db, std::int64_t user_id,
                                     const std::string& item_id);
 
@@ -41,5 +44,7 @@ std::int64_t take_item(db::Database& db, std::int64_t user_id, const std::string
 
 // The power the hero's equipped items add: the sum of their stat bonuses.
 int equipment_power(db::Database& db, std::int64_t user_id);
+// The power one equipped item adds (0 for an unknown item).
+int item_power(const std::string& item_id);
 
 }  // namespace kelvaro::game

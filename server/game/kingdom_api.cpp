@@ -6,8 +6,10 @@
 #include "game/auth.hpp"
 #include "game/items.hpp"
 #include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
 #include "game/progress.hpp"
-#include "game/skills.hpp"
+#include "game/purse.hpp"
+#include "game/settlement.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -18,8 +20,6 @@ using content::BuildingType;
 using content::find_building_type;
 using content::kProducedCount;
 using content::kResourceNames;
-
-const char* kResourceLabels[] = {"Kelvaro Coins", "Wood", "Stone", "Food", "Iron", "Mana"};
 
 json per_resource(const std::array<std::int64_t, kProducedCount>& v) {
     json out = json::object();
@@ -45,7 +45,8 @@ json effects_json(const BuildingType& t, int level, const Speed& speed) {
         auto rate = rate_per_wall_hour(static_cast<double>(t.per_hour) * l, speed);
         list.push_back(
             json{{"type", "production"},
-                 {"value", "+" + std::to_string(rate) + "/h " + kResourceLabels[t.produces]}});
+                 {"value", "+" + std::to_string(rate) + "/h " +
+                               content::kResourceLabels[static_cast<std::size_t>(t.produces)]}});
     }
     if (t.storage_bonus > 0) {
         list.push_back(json{{"type", "storage"},
@@ -131,40 +132,27 @@ json resources_json(const KingdomState& k) {
     return out;
 }
 
-Speed speed_of(const Context& ctx) {
-    return Speed{ctx.time_scale};
-}
-
-Response do_get(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
-    tx.commit();
-    json kingdom = kingdom_json(k, ctx.now_ms(), speed_of(ctx));
+Response do_get(const Request&, const Params&, Context& ctx, std::int64_t uid) {
+    SettledKingdom settled = require_settled(ctx, uid);
+    json kingdom = kingdom_json(settled.kingdom, ctx.now_ms(), speed_of(ctx));
     // The hero's equipped items count towards the kingdom's might.
     kingdom["power"] = kingdom["power"].get<int>() + equipment_power(ctx.db, uid);
     return json_response(200, json{{"kingdom", kingdom}});
 }
 
-Response do_collect(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
+Response do_collect(const Request&, const Params&, Context& ctx, std::int64_t uid) {
+    Purse purse(ctx, uid);
+    KingdomState& k = purse.kingdom();
     auto got = collect(k);
-    save_kingdom(ctx.db, k);
+    purse.save();
     for (std::size_t r = 0; r < kProducedCount; ++r) {
         report_progress(ctx, uid, QuestEvent::ResourcesCollected, got[r], kResourceNames[r]);
     }
-    tx.commit();
     return json_response(200,
                          json{{"resources", resources_json(k)}, {"collected", per_resource(got)}});
 }
 
-Response do_available(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    require_user(req, ctx);
+Response do_available(const Request&, const Params&, Context& ctx, std::int64_t) {
     Speed speed = speed_of(ctx);
     json list = json::array();
     for (const auto& t : content::building_types()) {
@@ -184,21 +172,15 @@ Response do_available(const Request& req, const Params&, Context& ctx) {
 }
 
 // Starts taking `b` to the next level: pays, and records when the work ends.
-void start_work(KingdomState& k, BuildingState& b, const BuildingType& t, std::int64_t now,
+void start_work(Purse& purse, BuildingState& b, const BuildingType& t, std::int64_t now,
                 const Speed& speed) {
-    content::Cost cost = level_cost(t, b.level);
-    if (auto why = cannot_afford(k.stock, cost)) {
-        throw ApiError(400, *why);
-    }
-    pay(k.stock, cost);
+    purse.pay(amounts_of(level_cost(t, b.level)));
     b.target_level = b.level + 1;
     b.started_ms = now;
     b.ends_ms = now + speed.duration_ms(level_seconds(t, b.level));
 }
 
-Response do_construct(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_construct(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string type = require_string(body, "type");
     const BuildingType* t = find_building_type(type);
@@ -208,8 +190,8 @@ Response do_construct(const Request& req, const Params&, Context& ctx) {
     if (!t->constructible) {
         throw ApiError(400, std::string("A ") + t->name + " cannot be constructed");
     }
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
+    Purse purse(ctx, uid);
+    KingdomState& k = purse.kingdom();
     int limit = max_buildings(castle_level(k));
     if (static_cast<int>(k.buildings.size()) >= limit) {
         throw ApiError(400, "No free building slot: your Castle allows " + std::to_string(limit) +
@@ -219,20 +201,17 @@ Response do_construct(const Request& req, const Params&, Context& ctx) {
     b.type = t->type;
     b.level = 0;
     std::int64_t now = ctx.now_ms();
-    start_work(k, b, *t, now, speed_of(ctx));
+    start_work(purse, b, *t, now, speed_of(ctx));
     k.buildings.push_back(b);
-    save_kingdom(ctx.db, k);
-    tx.commit();
+    purse.save();
     return json_response(201,
                          json{{"success", true},
                               {"building", building_json(k.buildings.back(), now, speed_of(ctx))}});
 }
 
-Response do_upgrade(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
+Response do_upgrade(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
+    Purse purse(ctx, uid);
+    KingdomState& k = purse.kingdom();
     BuildingState* b = nullptr;
     for (auto& cand : k.buildings) {
         if (std::to_string(cand.id) == params[0]) {
@@ -258,45 +237,20 @@ Response do_upgrade(const Request& req, const Params& params, Context& ctx) {
                                 std::to_string(castle) + "). Upgrade the Castle first.");
     }
     std::int64_t now = ctx.now_ms();
-    start_work(k, *b, *t, now, speed_of(ctx));
-    save_kingdom(ctx.db, k);
-    tx.commit();
+    start_work(purse, *b, *t, now, speed_of(ctx));
+    purse.save();
     return json_response(
         200, json{{"success", true}, {"building", building_json(*b, now, speed_of(ctx))}});
 }
 
 }  // namespace
 
-KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
-    auto k = load_kingdom(ctx.db, user_id);
-    if (!k) {
-        throw ApiError(404, "Kingdom not found");
-    }
-    k->production_factor = skill_modifiers(ctx.db, user_id).production;
-    auto done = advance(*k, ctx.now_ms(), speed_of(ctx));
-    if (!done.empty()) {
-        std::int64_t exp = 0;
-        for (const auto& c : done) {
-            if (const BuildingType* t = find_building_type(c.type)) {
-                exp += completion_exp(*t, c.new_level);
-            }
-            auto event =
-                c.new_level <= 1 ? QuestEvent::BuildingBuilt : QuestEvent::BuildingUpgraded;
-            report_progress(ctx, user_id, event, 1, c.type);
-        }
-        save_kingdom(ctx.db, *k);
-        auto st = ctx.db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?");
-        st.bind(1, exp).bind(2, user_id).run();
-    }
-    return *k;
-}
-
 void add_kingdom_routes(Router& router) {
-    router.add("GET", "/api/kingdom", do_get);
-    router.add("POST", "/api/kingdom/collect", do_collect);
-    router.add("GET", "/api/kingdom/buildings/available", do_available);
-    router.add("POST", "/api/kingdom/buildings", do_construct);
-    router.add("POST", "/api/kingdom/buildings/{id}/upgrade", do_upgrade);
+    add_player(router, "GET", "/api/kingdom", Access::Read, do_get);
+    add_player(router, "POST", "/api/kingdom/collect", Access::Write, do_collect);
+    add_player(router, "GET", "/api/kingdom/buildings/available", Access::Read, do_available);
+    add_player(router, "POST", "/api/kingdom/buildings", Access::Write, do_construct);
+    add_player(router, "POST", "/api/kingdom/buildings/{id}/upgrade", Access::Write, do_upgrade);
 }
 
 }  // namespace kelvaro::game

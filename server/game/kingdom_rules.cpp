@@ -147,33 +147,6 @@ std::array<std::int64_t, kProducedCount> collect(KingdomState& k) {
     return got;
 }
 
-std::optional<std::string> cannot_afford(const Amounts& stock, const Cost& cost) {
-    std::string missing;
-    auto check = [&](long long need, std::int64_t have, const char* label) {
-        if (have < need) {
-            if (!missing.empty()) {
-                missing += ", ";
-            }
-            missing += std::to_string(need - have) + " " + label;
-        }
-    };
-    check(cost.gold, stock[content::kGold], "Kelvaro Coins");
-    check(cost.wood, stock[content::kWood], "Wood");
-    check(cost.stone, stock[content::kStone], "Stone");
-    check(cost.iron, stock[content::kIron], "Iron");
-    if (missing.empty()) {
-        return std::nullopt;
-    }
-    return "Not enough resources: missing " + missing;
-}
-
-void pay(Amounts& stock, const Cost& cost) {
-    stock[content::kGold] -= cost.gold;
-    stock[content::kWood] -= cost.wood;
-    stock[content::kStone] -= cost.stone;
-    stock[content::kIron] -= cost.iron;
-}
-
 int upgrade_progress(const BuildingState& b, std::int64_t now_ms) {
     if (!b.upgrading() || !b.started_ms || !b.ends_ms) {
         return 0;

@@ -79,10 +79,6 @@ std::vector<Completion> advance(KingdomState& k, std::int64_t now_ms, const Spee
 // Moves whole collected units from pending into the treasury; returns what was moved.
 std::array<std::int64_t, content::kProducedCount> collect(KingdomState& k);
 
-// Texts of a refused order, shown to the player as they are.
-std::optional<std::string> cannot_afford(const Amounts& stock, const content::Cost& cost);
-void pay(Amounts& stock, const content::Cost& cost);
-
 // Percent of a running upgrade at `now`, 0–100.
 int upgrade_progress(const BuildingState& b, std::int64_t now_ms);
 

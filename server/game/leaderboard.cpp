@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
+#include <map>
+#include <unordered_map>
 
 #include "db/database.hpp"
 #include "game/alliances.hpp"
-#include "game/auth.hpp"
-#include "game/exp.hpp"
+#include "game/exp_rules.hpp"
 #include "game/items.hpp"
-#include "game/kingdom_api.hpp"
+#include "game/player_route.hpp"
+#include "game/settlement.hpp"
 #include "game/units.hpp"
 
 namespace kelvaro::game {
@@ -107,30 +108,100 @@ RankCategory require_category(const Request& req) {
     return *category;
 }
 
-// Every player, brought up to now first: upgrades that have finished since a player was
-// last seen count towards their power and experience, exactly as they would on their
-// own next visit. Call with the database lock held, inside a transaction.
+// Every player as they stand now: upgrades that have finished since a player was last
+// seen count towards their power and experience, exactly as they will once stored.
+// A handful of queries over all players, whatever their number: the cost grows with
+// the rows read and the sort, not with a round of queries per player.
 std::vector<Standing> load_standings(Context& ctx) {
+    db::Database& db = ctx.db;
     std::vector<Standing> players;
+    std::unordered_map<std::int64_t, std::size_t> index;
+    auto each = [&](const char* sql, auto&& on_row) {
+        auto st = db.prepare(sql);
+        while (st.step()) {
+            auto it = index.find(st.col_int(0));
+            if (it != index.end()) {
+                on_row(players[it->second], st);
+            }
+        }
+    };
     {
-        auto st = ctx.db.prepare("SELECT id FROM users ORDER BY id");
+        auto st = db.prepare(
+            "SELECT id, username, archetype_id, vip_tier, total_exp, victories FROM users "
+            "ORDER BY id");
         while (st.step()) {
             Standing s;
             s.user_id = st.col_int(0);
+            s.username = st.col_text(1);
+            if (!st.col_null(2)) {
+                s.archetype = st.col_text(2);
+            }
+            s.vip_level = static_cast<int>(st.col_int(3));
+            s.total_exp = st.col_int(4);
+            s.counters.battles_won = st.col_int(5);
+            index.emplace(s.user_id, players.size());
             players.push_back(std::move(s));
         }
     }
+
+    std::unordered_map<std::int64_t, KingdomState> kingdoms;
+    each(
+        "SELECT k.user_id, k.total_gold + k.total_wood + k.total_stone + k.total_food + "
+        "k.total_iron + k.total_mana, b.type, b.level, b.target_level, b.started_ms, b.ends_ms, "
+        "k.accrued_ms FROM kingdoms k LEFT JOIN buildings b ON b.kingdom_id = k.id "
+        "ORDER BY k.user_id, b.id",
+        [&](Standing& s, const db::Statement& st) {
+            KingdomState& k = kingdoms[s.user_id];
+            s.counters.resources_gathered = st.col_int(1);
+            k.accrued_ms = st.col_int(7);
+            if (st.col_null(2)) {
+                return;
+            }
+            BuildingState b;
+            b.type = st.col_text(2);
+            b.level = static_cast<int>(st.col_int(3));
+            if (auto t = st.col_opt_int(4)) {
+                b.target_level = static_cast<int>(*t);
+            }
+            b.started_ms = st.col_opt_int(5);
+            b.ends_ms = st.col_opt_int(6);
+            k.buildings.push_back(std::move(b));
+        });
+    std::int64_t now = ctx.now_ms();
+    for (auto& [user_id, k] : kingdoms) {
+        Standing& s = players[index.at(user_id)];
+        std::int64_t owed_exp = 0;
+        for (const auto& c : advance(k, now, speed_of(ctx))) {
+            if (const content::BuildingType* t = content::find_building_type(c.type)) {
+                owed_exp += completion_exp(*t, c.new_level);
+            }
+        }
+        s.total_exp += owed_exp;
+        s.power += kingdom_power(k.buildings);
+    }
+
+    std::unordered_map<std::int64_t, std::map<std::string, int>> skills;
+    each("SELECT user_id, skill_id, level FROM player_skills",
+         [&](Standing& s, const db::Statement& st) {
+             skills[s.user_id][st.col_text(1)] = static_cast<int>(st.col_int(2));
+         });
+    each("SELECT user_id, SUM(count * attack), SUM(count * defense) FROM units GROUP BY user_id",
+         [&](Standing& s, const db::Statement& st) {
+             auto it = skills.find(s.user_id);
+             SkillModifiers m = it == skills.end() ? SkillModifiers{} : modifiers_of(it->second);
+             s.power += army_power_of(st.col_int(1), st.col_int(2), m);
+         });
+    each("SELECT user_id, item_id FROM player_items WHERE equipped = 1",
+         [&](Standing& s, const db::Statement& st) { s.power += item_power(st.col_text(1)); });
+    each(
+        "SELECT user_id, COUNT(*) FROM combat_instances WHERE status IN ('failed', "
+        "'retreated') GROUP BY user_id",
+        [&](Standing& s, const db::Statement& st) { s.counters.battles_lost = st.col_int(1); });
+    each(
+        "SELECT user_id, COUNT(*) FROM player_quests WHERE status = 'claimed' GROUP BY user_id",
+        [&](Standing& s, const db::Statement& st) { s.counters.quests_completed = st.col_int(1); });
     for (auto& s : players) {
-        KingdomState k = settle_kingdom(ctx, s.user_id);
-        Account a = *load_account(ctx, s.user_id);
-        s.username = a.username;
-        s.archetype = a.archetype_id;
-        s.vip_level = a.vip_tier;
-        s.total_exp = a.total_exp;
-        s.level = exp_info(a.total_exp).level;
-        s.power = kingdom_power(k.buildings) + army_power(ctx.db, s.user_id) +
-                  equipment_power(ctx.db, s.user_id);
-        s.counters = player_counters(ctx.db, s.user_id);
+        s.level = exp_info(s.total_exp).level;
     }
     return players;
 }
@@ -179,9 +250,7 @@ json rank_alliances_by_power(Context& ctx, std::int64_t asking_user) {
     return json{{"entries", entries}, {"own", own}};
 }
 
-Response do_leaderboard(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_leaderboard(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     RankCategory category = require_category(req);
     json out = json{{"category", name_of(category)}};
     if (category == RankCategory::Alliance) {
@@ -190,9 +259,7 @@ Response do_leaderboard(const Request& req, const Params&, Context& ctx) {
         out["own"] = alliances["own"];
         return json_response(200, out);
     }
-    db::Transaction tx(ctx.db);
     std::vector<Standing> players = load_standings(ctx);
-    tx.commit();
     Ranking ranking = rank_players(players, category, uid);
     json entries = json::array();
     for (const auto& r : ranking.top) {
@@ -243,7 +310,7 @@ Ranking rank_players(const std::vector<Standing>& players, RankCategory category
 }
 
 void add_leaderboard_routes(Router& router) {
-    router.add("GET", "/api/leaderboard", do_leaderboard);
+    add_player(router, "GET", "/api/leaderboard", Access::Read, do_leaderboard);
 }
 
 }  // namespace kelvaro::game

@@ -6,6 +6,7 @@
 #include "content/content.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
+#include "game/player_route.hpp"
 #include "game/terrain.hpp"
 
 namespace kelvaro::game {
@@ -17,9 +18,7 @@ bool near_spawn(int x, int y) {
     return std::abs(x - kSpawnX) < 20 && std::abs(y - kSpawnY) < 20;
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    require_user(req, ctx);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t) {
     auto st = ctx.db.prepare(
         "SELECT id, name, type, level, hp, max_hp, atk, behavior, state, position_x, position_y "
         "FROM mobs ORDER BY id");
@@ -91,7 +90,7 @@ void seed_mobs(db::Database& db, std::uint64_t seed) {
 }
 
 void add_mob_routes(Router& router) {
-    router.add("GET", "/api/mobs", do_list);
+    add_player(router, "GET", "/api/mobs", Access::Read, do_list);
 }
 
 }  // namespace kelvaro::game

@@ -5,8 +5,8 @@
 #include "calendar/days.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
+#include "game/purse.hpp"
 
 namespace kelvaro::game {
 
@@ -104,9 +104,7 @@ json offers_json(db::Database& db, std::int64_t uid, const std::vector<QuestOffe
     return json{{"quests", list}};
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     std::vector<QuestOffer> offers;
     for (const auto& d : content::standing_quests()) {
         offers.push_back(QuestOffer{d.id, &d});
@@ -114,15 +112,11 @@ Response do_list(const Request& req, const Params&, Context& ctx) {
     return json_response(200, offers_json(ctx.db, uid, offers));
 }
 
-Response do_daily(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_daily(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     return json_response(200, offers_json(ctx.db, uid, daily_offer(ctx.now_ms())));
 }
 
-Response do_weekly(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_weekly(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     return json_response(200, offers_json(ctx.db, uid, weekly_offer(ctx.now_ms())));
 }
 
@@ -141,15 +135,12 @@ const QuestDef* offered_now(const std::string& id, std::int64_t now_ms) {
     return nullptr;
 }
 
-Response do_accept(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_accept(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     const std::string& id = params[0];
     const QuestDef* def = offered_now(id, ctx.now_ms());
     if (!def) {
         throw ApiError(404, "Quest not found");
     }
-    db::Transaction tx(ctx.db);
     if (load_player_quest(ctx.db, uid, id, *def)) {
         throw ApiError(409, "Quest already accepted");
     }
@@ -160,18 +151,13 @@ Response do_accept(const Request& req, const Params& params, Context& ctx) {
     st.bind(3, json(std::vector<std::int64_t>(def->objectives.size(), 0)).dump());
     st.bind(4, ctx.now_ms()).run();
     json quest = quest_json(ctx.db, uid, id, *def);
-    tx.commit();
     return json_response(200, json{{"success", true}, {"quest", quest}});
 }
 
 void credit_rewards(Context& ctx, std::int64_t uid, const content::QuestReward& r) {
-    ctx.db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?")
-        .bind(1, static_cast<std::int64_t>(r.exp))
-        .bind(2, uid)
-        .run();
-    KingdomState k = settle_kingdom(ctx, uid);
-    k.stock[content::kGold] += r.gold;
-    save_kingdom(ctx.db, k);
+    Purse purse(ctx, uid);
+    purse.credit_exp(r.exp);
+    purse.credit(content::kGold, r.gold);
     for (const auto& it : r.items) {
         auto st = ctx.db.prepare(
             "INSERT INTO player_items(user_id, item_id, name, quantity) VALUES (?, ?, ?, ?) "
@@ -180,15 +166,12 @@ void credit_rewards(Context& ctx, std::int64_t uid, const content::QuestReward& 
     }
 }
 
-Response do_complete(const Request& req, const Params& params, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_complete(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
     const std::string& id = params[0];
     const QuestDef* def = find_quest(id);
     if (!def) {
         throw ApiError(404, "Quest not found");
     }
-    db::Transaction tx(ctx.db);
     auto pq = load_player_quest(ctx.db, uid, id, *def);
     if (!pq) {
         throw ApiError(409, "Quest has not been accepted");
@@ -209,7 +192,6 @@ Response do_complete(const Request& req, const Params& params, Context& ctx) {
         .run();
     credit_rewards(ctx, uid, def->rewards);
     json quest = quest_json(ctx.db, uid, id, *def);
-    tx.commit();
     return json_response(
         200, json{{"success", true}, {"rewards", rewards_json(def->rewards)}, {"quest", quest}});
 }
@@ -258,11 +240,11 @@ std::vector<std::int64_t> parse_progress(const std::string& text, std::size_t ob
 }
 
 void add_quest_routes(Router& router) {
-    router.add("GET", "/api/quests", do_list);
-    router.add("GET", "/api/quests/daily", do_daily);
-    router.add("GET", "/api/quests/weekly", do_weekly);
-    router.add("POST", "/api/quests/{id}/accept", do_accept);
-    router.add("POST", "/api/quests/{id}/complete", do_complete);
+    add_player(router, "GET", "/api/quests", Access::Read, do_list);
+    add_player(router, "GET", "/api/quests/daily", Access::Read, do_daily);
+    add_player(router, "GET", "/api/quests/weekly", Access::Read, do_weekly);
+    add_player(router, "POST", "/api/quests/{id}/accept", Access::Write, do_accept);
+    add_player(router, "POST", "/api/quests/{id}/complete", Access::Write, do_complete);
 }
 
 }  // namespace kelvaro::game

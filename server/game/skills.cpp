@@ -5,8 +5,9 @@
 #include "content/content.hpp"
 #include "db/database.hpp"
 #include "game/auth.hpp"
-#include "game/exp.hpp"
-#include "game/kingdom_api.hpp"
+#include "game/exp_rules.hpp"
+#include "game/player_route.hpp"
+#include "game/settlement.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -72,9 +73,7 @@ json skill_json(const SkillDef& s, const std::map<std::string, int>& levels, int
     return out;
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     int level = player_level(ctx, uid);
     auto levels = skill_levels(ctx.db, uid);
     int points = std::max(0, skill_points_earned(level) - spent_points(levels));
@@ -91,9 +90,7 @@ json refused(const std::string& why) {
     return json{{"success", false}, {"error", why}};
 }
 
-Response do_allocate(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
+Response do_allocate(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string id = require_string(body, "skillId");
     const SkillDef* s = content::find_skill(id);
@@ -101,7 +98,6 @@ Response do_allocate(const Request& req, const Params&, Context& ctx) {
     if (!s) {
         return json_response(200, refused("Unknown skill"));
     }
-    db::Transaction tx(ctx.db);
     // Production so far is settled at the old rates before a point may change them.
     settle_kingdom(ctx, uid);
     int level = player_level(ctx, uid);
@@ -118,7 +114,6 @@ Response do_allocate(const Request& req, const Params&, Context& ctx) {
         .bind(1, uid)
         .bind(2, id)
         .run();
-    tx.commit();
     return json_response(200, json{{"success", true},
                                    {"message", std::string(s->name) + " upgraded to level " +
                                                    std::to_string(new_level)},
@@ -126,14 +121,10 @@ Response do_allocate(const Request& req, const Params&, Context& ctx) {
                                    {"skillPoints", points - 1}});
 }
 
-Response do_reset(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
+Response do_reset(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     settle_kingdom(ctx, uid);
     int refunded = spent_points(skill_levels(ctx.db, uid));
     ctx.db.prepare("DELETE FROM player_skills WHERE user_id = ?").bind(1, uid).run();
-    tx.commit();
     return json_response(200, json{{"success", true}, {"refundedPoints", refunded}});
 }
 
@@ -161,42 +152,10 @@ std::optional<std::string> skill_refusal(const SkillDef& s,
     return std::nullopt;
 }
 
-std::map<std::string, int> skill_levels(db::Database& db, std::int64_t user_id) {
-    std::map<std::string, int> out;
-    auto st = db.prepare("SELECT skill_id, level FROM player_skills WHERE user_id = ?");
-    st.bind(1, user_id);
-    while (st.step()) {
-        out[st.col_text(0)] = static_cast<int>(st.col_int(1));
-    }
-    return out;
-}
-
-SkillModifiers skill_modifiers(db::Database& db, std::int64_t user_id) {
-    SkillModifiers m;
-    for (const auto& [id, level] : skill_levels(db, user_id)) {
-        const SkillDef* s = content::find_skill(id);
-        if (!s) {
-            continue;
-        }
-        double share = s->effect_value * level / 100.0;
-        std::string type = s->effect_type;
-        if (type == "gather_yield_percent") {
-            m.production += share;
-        } else if (type == "atk_percent") {
-            m.attack += share;
-        } else if (type == "def_percent") {
-            m.defense += share;
-        } else if (type == "craft_speed_percent") {
-            m.craft_time = std::max(0.1, m.craft_time + share);
-        }
-    }
-    return m;
-}
-
 void add_skill_routes(Router& router) {
-    router.add("GET", "/api/skills", do_list);
-    router.add("POST", "/api/skills/allocate", do_allocate);
-    router.add("POST", "/api/skills/reset", do_reset);
+    add_player(router, "GET", "/api/skills", Access::Read, do_list);
+    add_player(router, "POST", "/api/skills/allocate", Access::Write, do_allocate);
+    add_player(router, "POST", "/api/skills/reset", Access::Write, do_reset);
 }
 
 }  // namespace kelvaro::game

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/content.hpp"
+#include "game/skill_effects.hpp"
 #include "router.hpp"
 
 namespace kelvaro::db {
@@ -24,21 +25,6 @@ int skill_points_earned(int level);
 std::optional<std::string> skill_refusal(const content::SkillDef& skill,
                                          const std::map<std::string, int>& levels, int points,
                                          int player_level);
-
-// The player's levels per skill id (skills without points are absent).
-std::map<std::string, int> skill_levels(db::Database& db, std::int64_t user_id);
-
-// Factors the server applies for spent points (1 = no change):
-// gather_yield_percent → kingdom production; atk_percent and def_percent → the army's
-// attack and defense (its power here, its strength in the combat arena);
-// craft_speed_percent → crafting times.
-struct SkillModifiers {
-    double production = 1.0;
-    double attack = 1.0;
-    double defense = 1.0;
-    double craft_time = 1.0;
-};
-SkillModifiers skill_modifiers(db::Database& db, std::int64_t user_id);
 
 void add_skill_routes(Router& router);
 

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "db/database.hpp"
-#include "game/auth.hpp"
 #include "game/display_name.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
 #include "game/progress.hpp"
-#include "game/skills.hpp"
+#include "game/purse.hpp"
+#include "game/skill_effects.hpp"
 #include "json_body.hpp"
 
 namespace kelvaro::game {
@@ -35,14 +34,15 @@ constexpr UnitTemplate kStartingUnits[] = {
     {"archer", "Archer 1", 5, 80, 18, 6, 7},
 };
 
-Response do_units(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    recover_units(ctx, uid);
+Response do_units(const Request&, const Params&, Context& ctx, std::int64_t uid) {
+    // Units whose recovery time has passed are shown recovered; the next write stores it.
     auto st = ctx.db.prepare(
-        "SELECT id, type, name, level, count, hp, max_hp, attack, defense, speed, status "
-        "FROM units WHERE user_id = ? ORDER BY id");
-    st.bind(1, uid);
+        "SELECT id, type, name, level, count, "
+        "CASE WHEN status = 'injured' AND recovers_ms <= ?1 THEN max_hp ELSE hp END, "
+        "max_hp, attack, defense, speed, "
+        "CASE WHEN status = 'injured' AND recovers_ms <= ?1 THEN 'idle' ELSE status END "
+        "FROM units WHERE user_id = ?2 ORDER BY id");
+    st.bind(1, ctx.now_ms()).bind(2, uid);
     json list = json::array();
     while (st.step()) {
         list.push_back(json{{"id", std::to_string(st.col_int(0))},
@@ -75,7 +75,7 @@ int units_of_type(db::Database& db, std::int64_t uid, const std::string& type) {
 }
 
 // One soldier of `type`, paid in gold and food from the treasury.
-Response do_train(const Request& req, const Params&, Context& ctx) {
+Response do_train(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     std::string type = require_string(body, "type");
     if (!is_unit_type(type)) {
@@ -89,24 +89,10 @@ Response do_train(const Request& req, const Params&, Context& ctx) {
     }
     const auto& kind = content::unit_kind_or_knight(type);
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
-    KingdomState k = settle_kingdom(ctx, uid);
-    std::string missing;
-    auto check = [&](std::int64_t need, std::int64_t have, const char* label) {
-        if (have < need) {
-            missing += (missing.empty() ? "" : ", ") + std::to_string(need - have) + " " + label;
-        }
-    };
-    check(kind.gold, k.stock[content::kGold], "Kelvaro Coins");
-    check(kind.food, k.stock[content::kFood], "Food");
-    if (!missing.empty()) {
-        throw ApiError(400, "Not enough resources: missing " + missing);
-    }
-    k.stock[content::kGold] -= kind.gold;
-    k.stock[content::kFood] -= kind.food;
-    save_kingdom(ctx.db, k);
+    Amounts price{};
+    price[content::kGold] = kind.gold;
+    price[content::kFood] = kind.food;
+    Purse(ctx, uid).pay(price);
     if (!name) {
         std::string title = type;
         title[0] = static_cast<char>(title[0] - 'a' + 'A');
@@ -120,7 +106,6 @@ Response do_train(const Request& req, const Params&, Context& ctx) {
     st.run();
     std::int64_t id = ctx.db.last_insert_id();
     report_progress(ctx, uid, QuestEvent::UnitsTrained, 1, type);
-    tx.commit();
     return json_response(201, json{{"success", true},
                                    {"data",
                                     {{"id", std::to_string(id)},
@@ -149,6 +134,25 @@ void give_starting_units(db::Database& db, std::int64_t user_id) {
     }
 }
 
+FightingStrength fighting_strength(int attack, int defense, const SkillModifiers& skills) {
+    // Rounded to the nearest whole point: a rank of a 5 % skill must show on a unit of
+    // attack 15, which rounding down would swallow.
+    return FightingStrength{static_cast<int>(std::lround(attack * skills.attack)),
+                            static_cast<int>(std::lround(defense * skills.defense))};
+}
+
+std::int64_t army_attack(db::Database& db, std::int64_t user_id) {
+    SkillModifiers m = skill_modifiers(db, user_id);
+    auto st =
+        db.prepare("SELECT count, attack FROM units WHERE user_id = ? AND status != 'injured'");
+    st.bind(1, user_id);
+    std::int64_t sum = 0;
+    while (st.step()) {
+        sum += st.col_int(0) * fighting_strength(static_cast<int>(st.col_int(1)), 0, m).attack;
+    }
+    return sum;
+}
+
 int army_power(db::Database& db, std::int64_t user_id) {
     SkillModifiers m = skill_modifiers(db, user_id);
     auto st = db.prepare(
@@ -158,14 +162,18 @@ int army_power(db::Database& db, std::int64_t user_id) {
     if (!st.step()) {
         return 0;
     }
-    double strength = static_cast<double>(st.col_int(0)) * m.attack +
-                      static_cast<double>(st.col_int(1)) * m.defense;
+    return army_power_of(st.col_int(0), st.col_int(1), m);
+}
+
+int army_power_of(std::int64_t attack_sum, std::int64_t defense_sum, const SkillModifiers& m) {
+    double strength =
+        static_cast<double>(attack_sum) * m.attack + static_cast<double>(defense_sum) * m.defense;
     return static_cast<int>(std::floor(strength / 10.0 + 1e-9));
 }
 
 void add_unit_routes(Router& router) {
-    router.add("GET", "/api/combat/units", do_units);
-    router.add("POST", "/api/combat/units/train", do_train);
+    add_player(router, "GET", "/api/combat/units", Access::Read, do_units);
+    add_player(router, "POST", "/api/combat/units/train", Access::Write, do_train);
 }
 
 }  // namespace kelvaro::game

@@ -4,8 +4,8 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/battle_rules.hpp"
-#include "game/kingdom_api.hpp"
-#include "game/kingdom_store.hpp"
+#include "game/player_route.hpp"
+#include "game/purse.hpp"
 #include "game/units.hpp"
 #include "json_body.hpp"
 
@@ -21,14 +21,16 @@ void respawn_due(Context& ctx) {
     st.bind(1, ctx.now_ms()).run();
 }
 
-Response do_list(const Request& req, const Params&, Context& ctx) {
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    require_user(req, ctx);
-    respawn_due(ctx);
+Response do_list(const Request&, const Params&, Context& ctx, std::int64_t) {
+    // A boss whose time to rise has come is shown risen (full health, no hunters yet);
+    // the next attack stores it.
     auto st = ctx.db.prepare(
-        "SELECT b.id, b.name, b.level, b.hp, b.max_hp, b.attack, b.defense, b.reward_pool, "
-        "b.respawn_ms, (SELECT COUNT(*) FROM boss_hits h WHERE h.boss_id = b.id AND "
-        "h.generation = b.generation) FROM world_bosses b ORDER BY b.id");
+        "SELECT b.id, b.name, b.level, CASE WHEN b.risen THEN b.max_hp ELSE b.hp END, b.max_hp, "
+        "b.attack, b.defense, b.reward_pool, CASE WHEN b.risen THEN NULL ELSE b.respawn_ms END, "
+        "CASE WHEN b.risen THEN 0 ELSE (SELECT COUNT(*) FROM boss_hits h WHERE h.boss_id = b.id "
+        "AND h.generation = b.generation) END FROM (SELECT *, respawn_ms IS NOT NULL AND "
+        "respawn_ms <= ? AS risen FROM world_bosses) b ORDER BY b.id");
+    st.bind(1, ctx.now_ms());
     json list = json::array();
     while (st.step()) {
         json boss{{"id", std::to_string(st.col_int(0))},
@@ -48,15 +50,10 @@ Response do_list(const Request& req, const Params&, Context& ctx) {
     return json_response(200, json{{"data", list}});
 }
 
-// The army's blow against a boss: soldiers × attack of every unit able to fight,
-// lessened by the boss's defense (a defense of 1000 halves it).
+// The army's blow against a boss: its attack, lessened by the boss's defense (a defense
+// of 1000 halves it).
 std::int64_t blow_against(Context& ctx, std::int64_t uid, std::int64_t defense) {
-    auto st = ctx.db.prepare(
-        "SELECT COALESCE(SUM(count * attack), 0) FROM units WHERE user_id = ? AND status != "
-        "'injured'");
-    st.bind(1, uid);
-    st.step();
-    std::int64_t raw = st.col_int(0);
+    std::int64_t raw = army_attack(ctx.db, uid);
     return raw > 0 ? std::max<std::int64_t>(1, raw * 1000 / (1000 + defense)) : 0;
 }
 
@@ -73,13 +70,11 @@ void share_out(Context& ctx, std::int64_t boss_id, std::int64_t generation, std:
     }
     auto shares = share_pool(pool, damage);
     for (std::size_t i = 0; i < hunters.size(); ++i) {
-        KingdomState k = settle_kingdom(ctx, hunters[i]);
-        k.stock[content::kGold] += shares[i];
-        save_kingdom(ctx.db, k);
+        Purse(ctx, hunters[i]).credit(content::kGold, shares[i]);
     }
 }
 
-Response do_attack(const Request& req, const Params&, Context& ctx) {
+Response do_attack(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     json body = parse_object(req.body);
     auto it = body.find("bossId");
     std::int64_t boss_id = -1;
@@ -96,9 +91,6 @@ Response do_attack(const Request& req, const Params&, Context& ctx) {
         throw ApiError(400, "Field 'bossId' must be a boss id");
     }
 
-    std::lock_guard<std::mutex> lock(ctx.db.mutex());
-    std::int64_t uid = require_user(req, ctx);
-    db::Transaction tx(ctx.db);
     respawn_due(ctx);
     recover_units(ctx, uid);
     auto st = ctx.db.prepare(
@@ -134,7 +126,6 @@ Response do_attack(const Request& req, const Params&, Context& ctx) {
     if (defeated) {
         share_out(ctx, boss_id, generation, pool);
     }
-    tx.commit();
     return json_response(
         200, json{{"success", true},
                   {"data", {{"damage", blow}, {"defeated", defeated}, {"hp", hp - blow}}}});
@@ -160,8 +151,8 @@ void seed_world_bosses(db::Database& db) {
 }
 
 void add_world_boss_routes(Router& router) {
-    router.add("GET", "/api/combat/world-boss", do_list);
-    router.add("POST", "/api/combat/world-boss/attack", do_attack);
+    add_player(router, "GET", "/api/combat/world-boss", Access::Read, do_list);
+    add_player(router, "POST", "/api/combat/world-boss/attack", Access::Write, do_attack);
 }
 
 }  // namespace kelvaro::game

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/purse.hpp"
+
 using namespace kelvaro::game;
 using kelvaro::content::kFood;
 using kelvaro::content::kGold;
@@ -91,9 +93,9 @@ TEST(KingdomRules, CostsGrowWithLevelAndExactAmountsAreAffordable) {
     stock[kGold] = c0.gold;
     stock[kelvaro::content::kWood] = c0.wood;
     stock[kelvaro::content::kStone] = c0.stone;
-    EXPECT_FALSE(cannot_afford(stock, c0).has_value());
+    EXPECT_FALSE(shortfall(stock, amounts_of(c0)).has_value());
     stock[kGold] -= 1;
-    auto why = cannot_afford(stock, c0);
+    auto why = shortfall(stock, amounts_of(c0));
     ASSERT_TRUE(why);
     EXPECT_NE(why->find("1 Kelvaro Coins"), std::string::npos) << *why;
 }

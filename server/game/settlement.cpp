@@ -1,0 +1,73 @@
+#include "game/settlement.hpp"
+
+#include "db/database.hpp"
+#include "game/kingdom_store.hpp"
+#include "game/progress.hpp"
+#include "game/skill_effects.hpp"
+
+namespace kelvaro::game {
+
+Speed speed_of(const Context& ctx) {
+    return Speed{ctx.time_scale};
+}
+
+std::optional<SettledKingdom> settled_kingdom(Context& ctx, std::int64_t user_id) {
+    auto k = load_kingdom(ctx.db, user_id);
+    if (!k) {
+        return std::nullopt;
+    }
+    SettledKingdom s;
+    k->production_factor = skill_modifiers(ctx.db, user_id).production;
+    s.done = advance(*k, ctx.now_ms(), speed_of(ctx));
+    for (const auto& c : s.done) {
+        if (const content::BuildingType* t = content::find_building_type(c.type)) {
+            s.owed_exp += completion_exp(*t, c.new_level);
+        }
+    }
+    s.kingdom = std::move(*k);
+    return s;
+}
+
+SettledKingdom require_settled(Context& ctx, std::int64_t user_id) {
+    auto s = settled_kingdom(ctx, user_id);
+    if (!s) {
+        throw ApiError(404, "Kingdom not found");
+    }
+    return std::move(*s);
+}
+
+KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
+    auto s = settled_kingdom(ctx, user_id);
+    if (!s) {
+        throw ApiError(404, "Kingdom not found");
+    }
+    if (!s->done.empty()) {
+        for (const auto& c : s->done) {
+            auto event =
+                c.new_level <= 1 ? QuestEvent::BuildingBuilt : QuestEvent::BuildingUpgraded;
+            report_progress(ctx, user_id, event, 1, c.type);
+        }
+        save_kingdom(ctx.db, s->kingdom);
+        credit_exp(ctx.db, user_id, s->owed_exp);
+    }
+    return std::move(s->kingdom);
+}
+
+void credit_exp(db::Database& db, std::int64_t user_id, std::int64_t exp) {
+    if (exp == 0) {
+        return;
+    }
+    db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?")
+        .bind(1, exp)
+        .bind(2, user_id)
+        .run();
+}
+
+void catch_up(Context& ctx, std::int64_t user_id) {
+    auto s = settled_kingdom(ctx, user_id);
+    if (s && !s->done.empty()) {
+        settle_kingdom(ctx, user_id);
+    }
+}
+
+}  // namespace kelvaro::game
