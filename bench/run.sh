@@ -35,6 +35,16 @@ step "server load";  "$here/server_load/run.sh" "$build" 32 100 > "$out/server" 
 step "kingdom reads"; "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 > "$out/kingdom" 2>&2
 step "kingdom reads beside two sign-in loops"
 "$here/server_load/run.sh" "$build" 4 4000 --kingdom-only 1 --sign-in-loops 2 > "$out/kingdom_signins" 2>&2
+step "kingdom reads, 32 sessions"
+"$here/server_load/run.sh" "$build" 32 500 --kingdom-only 1 > "$out/kingdom32" 2>&2
+"$here/server_load/run.sh" "$build" 32 500 --kingdom-only 1 --sign-in-loops 2 > "$out/kingdom32_signins" 2>&2
+for n in 100 1000 10000; do
+  step "leaderboard, $n players"
+  SEED_PLAYERS=$n "$here/server_load/run.sh" "$build" 1 200 --leaderboard-only 1 > "$out/board$n" 2>&2
+done
+step "kingdom reads beside a leaderboard loop, 10000 players"
+SEED_PLAYERS=10000 "$here/server_load/run.sh" "$build" 31 300 --kingdom-only 1 > "$out/kingdom_board_alone" 2>&2
+SEED_PLAYERS=10000 "$here/server_load/run.sh" "$build" 31 300 --kingdom-only 1 --leaderboard-loops 1 > "$out/kingdom_board" 2>&2
 step "chat load";   "$here/chat_load/run.sh" "$build" 1000 50 > "$out/chat" 2>&2
 step "chat presence storm"; "$here/presence/run.sh" "$build" 2000 > "$out/presence" 2>&2 || true
 if [ -f "$here/world_map/run.sh" ]; then
@@ -93,6 +103,16 @@ for p in p50 p99; do
   beside=$(awk -v k="$p" '/^latency ms/ {for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}' "$out/kingdom_signins")
   row "GET /api/kingdom $p, 2 sign-in loops running" "$beside ms" "no sign-ins" "$alone ms" "$(ratio "$beside" "$alone")"
 done
+latency() { awk -v k="$2" '/^latency ms/ {for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}' "$out/$1"; }
+rps32=$(sed -n 's/.*: \([0-9.]*\) requests\/s.*/\1/p' "$out/kingdom32")
+row "GET /api/kingdom, 32 sessions, requests/s" "$rps32" "-" "-" "-"
+row "GET /api/kingdom p99, 32 sessions" "$(latency kingdom32 p99) ms" "aim" "5 ms" "$(ratio "$(latency kingdom32 p99)" 5)"
+row "GET /api/kingdom p99, 32 sessions, 2 sign-in loops" "$(latency kingdom32_signins p99) ms" "no sign-ins" "$(latency kingdom32 p99) ms" "$(ratio "$(latency kingdom32_signins p99)" "$(latency kingdom32 p99)")"
+for n in 100 1000 10000; do
+  row "GET /api/leaderboard p99, $n players" "$(latency "board$n" p99) ms" "aim" "50 ms" "$(ratio "$(latency "board$n" p99)" 50)"
+done
+row "GET /api/leaderboard p50 growth, 10000 ÷ 1000 players" "$(ratio "$(latency board10000 p50)" "$(latency board1000 p50)")" "players" "10" "-"
+row "GET /api/kingdom p99, 31 sessions beside a leaderboard loop (10000 players)" "$(latency kingdom_board p99) ms" "no loop" "$(latency kingdom_board_alone p99) ms" "$(ratio "$(latency kingdom_board p99)" "$(latency kingdom_board_alone p99)")"
 
 fanout=$(sed -n 's/^fanout .* p50 \([0-9.]*\) max.*/\1/p' "$out/chat")
 chat_rate=$(sed -n 's/^throughput .*: \([0-9]*\) messages\/s.*/\1/p' "$out/chat")

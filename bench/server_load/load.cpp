@@ -3,10 +3,14 @@
 //
 //   kelvaro_server_load --port N [--sessions 32] [--iterations 150]
 //                       [--kingdom-only 1] [--sign-in-loops 0]
+//                       [--leaderboard-only 1] [--leaderboard-loops 0]
 //
-// --kingdom-only makes each round one GET /api/kingdom; --sign-in-loops N adds N
-// connections that sign in again and again (each one a password hash) for as long as
-// the measured sessions run, to show what sign-ins cost everyone else.
+// --kingdom-only makes each round one GET /api/kingdom; --leaderboard-only makes it one
+// GET /api/leaderboard?category=power instead. --sign-in-loops N adds N connections
+// that sign in again and again (each one a password hash) for as long as the measured
+// sessions run, to show what sign-ins cost everyone else; --leaderboard-loops N adds N
+// sessions that ask for the leaderboard again and again, to show what one player asking
+// for it costs everyone else.
 //
 // Prints requests per second and latency percentiles; exits 1 when any request failed
 // (no answer, a 5xx, or a status the game never gives for that request).
@@ -40,6 +44,8 @@ struct Options {
     int iterations = 150;
     bool kingdom_only = false;
     int sign_in_loops = 0;
+    bool leaderboard_only = false;
+    int leaderboard_loops = 0;
 };
 
 class Connection {
@@ -81,26 +87,35 @@ struct Stats {
     std::atomic<long> upgrades_refused{0};
 };
 
+constexpr const char* kLeaderboard = "/api/leaderboard?category=power";
+
+// A new account's bearer token, or an empty text (reported) when registering failed.
+std::string register_player(Connection& c, const std::string& prefix, int index) {
+    std::string name = prefix + std::to_string(index) + "_" +
+                       std::to_string(Clock::now().time_since_epoch().count() % 1000000);
+    auto [st, body] = c.call(
+        bhttp::verb::post, "/api/auth/register",
+        json{{"username", name}, {"email", name + "@load.test"}, {"password", "load-test-password"}}
+            .dump(),
+        "");
+    if (st != 201) {
+        std::cerr << "register failed: " << st << " " << body << "\n";
+        return "";
+    }
+    return json::parse(body)["token"];
+}
+
 void session(const Options& opt, int index, Stats& stats, std::atomic<int>& ready,
              std::atomic<bool>& go) {
     std::vector<double> local;
     try {
         Connection c(opt.port);
-        std::string name = "load" + std::to_string(index) + "_" +
-                           std::to_string(Clock::now().time_since_epoch().count() % 1000000);
-        auto [st, body] = c.call(bhttp::verb::post, "/api/auth/register",
-                                 json{{"username", name},
-                                      {"email", name + "@load.test"},
-                                      {"password", "load-test-password"}}
-                                     .dump(),
-                                 "");
-        if (st != 201) {
-            std::cerr << "register failed: " << st << " " << body << "\n";
+        std::string token = register_player(c, "load", index);
+        if (token.empty()) {
             ++stats.failures;
             ++ready;
             return;
         }
-        std::string token = json::parse(body)["token"];
         auto [ks, kbody] = c.call(bhttp::verb::get, "/api/kingdom", "", token);
         std::string castle = json::parse(kbody)["kingdom"]["buildings"][0]["id"];
         ++ready;
@@ -125,6 +140,10 @@ void session(const Options& opt, int index, Stats& stats, std::atomic<int>& read
             return status;
         };
         for (int i = 0; i < opt.iterations; ++i) {
+            if (opt.leaderboard_only) {
+                timed(bhttp::verb::get, kLeaderboard, {200});
+                continue;
+            }
             timed(bhttp::verb::get, "/api/kingdom", {200});
             if (opt.kingdom_only) {
                 continue;
@@ -173,6 +192,26 @@ void sign_in_loop(const Options& opt, int index, std::atomic<int>& ready, std::a
     }
 }
 
+// Asks for the leaderboard until `done`; counts the answers.
+void leaderboard_loop(const Options& opt, int index, std::atomic<int>& ready, std::atomic<bool>& go,
+                      std::atomic<bool>& done, std::atomic<long>& asked) {
+    try {
+        Connection c(opt.port);
+        std::string token = register_player(c, "board", index);
+        ++ready;
+        while (!go) {
+            std::this_thread::yield();
+        }
+        while (!done && !token.empty()) {
+            c.call(bhttp::verb::get, kLeaderboard, "", token);
+            ++asked;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "leaderboard loop " << index << ": " << e.what() << "\n";
+        ++ready;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +229,10 @@ int main(int argc, char** argv) {
             opt.kingdom_only = v != 0;
         } else if (a == "--sign-in-loops") {
             opt.sign_in_loops = std::clamp(v, 0, 16);
+        } else if (a == "--leaderboard-only") {
+            opt.leaderboard_only = v != 0;
+        } else if (a == "--leaderboard-loops") {
+            opt.leaderboard_loops = std::clamp(v, 0, 16);
         }
     }
     if (opt.port <= 0) {
@@ -202,6 +245,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> done{false};
     std::atomic<long> signed_in{0};
     std::atomic<long> busy{0};
+    std::atomic<long> boards{0};
     std::vector<std::thread> threads;
     std::vector<std::thread> loops;
     for (int i = 0; i < opt.sessions; ++i) {
@@ -212,7 +256,11 @@ int main(int argc, char** argv) {
         loops.emplace_back(sign_in_loop, std::cref(opt), i, std::ref(ready), std::ref(go),
                            std::ref(done), std::ref(signed_in), std::ref(busy));
     }
-    while (ready < opt.sessions + opt.sign_in_loops) {
+    for (int i = 0; i < opt.leaderboard_loops; ++i) {
+        loops.emplace_back(leaderboard_loop, std::cref(opt), i, std::ref(ready), std::ref(go),
+                           std::ref(done), std::ref(boards));
+    }
+    while (ready < opt.sessions + opt.sign_in_loops + opt.leaderboard_loops) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     auto t0 = Clock::now();
@@ -228,6 +276,9 @@ int main(int argc, char** argv) {
     if (opt.sign_in_loops > 0) {
         std::printf("sign-ins beside the run: %ld answered, %ld refused as busy\n",
                     signed_in.load(), busy.load());
+    }
+    if (opt.leaderboard_loops > 0) {
+        std::printf("leaderboards asked beside the run: %ld\n", boards.load());
     }
     auto& l = stats.latencies_ms;
     std::sort(l.begin(), l.end());
