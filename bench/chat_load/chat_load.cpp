@@ -11,6 +11,8 @@
 // The server must run with --chat-interval 0, or the rate limit is what is measured.
 // Exits 1 when a socket fails or a message is lost.
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
@@ -91,6 +93,8 @@ class Socket {
         ws_.read(buffer_);
         return json::parse(beast::buffers_to_string(buffer_.data()));
     }
+    // Ends the connection from this side, so a thread blocked reading it gives up.
+    void cut() { ::shutdown(beast::get_lowest_layer(ws_).socket().native_handle(), SHUT_RDWR); }
     void say(const std::string& text) {
         ws_.write(
             asio::buffer(json{{"type", "chat"}, {"channel", "global"}, {"text", text}}.dump()));
@@ -128,8 +132,10 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
                         ++round;
                     }
                 }
-            } catch (const std::exception&) {
-                ++failed;
+            } catch (const std::exception& e) {
+                if (failed++ == 0) {
+                    std::cerr << "chat load: a socket failed: " << e.what() << "\n";
+                }
             }
         });
     }
@@ -151,6 +157,11 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
         auto last = *std::max_element(got[round].begin(), got[round].end());
         last_ms.push_back(std::chrono::duration<double, std::milli>(last - start).count());
     }
+    if (failed) {
+        for (auto& l : listeners) {
+            l->cut();  // the readers still waiting give up
+        }
+    }
     for (auto& t : readers) {
         t.join();
     }
@@ -171,6 +182,7 @@ bool throughput(const Options& o, const std::vector<std::string>& tokens) {
     }
     const long total = static_cast<long>(o.senders) * o.messages;
     std::atomic<int> failed{0};
+    std::atomic<int> finished{0};
     auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < o.senders; ++i) {
@@ -197,10 +209,24 @@ bool throughput(const Options& o, const std::vector<std::string>& tokens) {
                 while (seen < total) {
                     seen += s.next()["type"] == "chat";
                 }
-            } catch (const std::exception&) {
-                ++failed;
+            } catch (const std::exception& e) {
+                if (failed++ == 0) {
+                    std::cerr << "chat load: a socket failed: " << e.what() << "\n";
+                }
             }
+            ++finished;
         });
+    }
+    // One sender that fails leaves the others waiting for its messages for ever: once
+    // one has failed the rest are cut loose, and the run reports the failure.
+    while (finished < o.senders) {
+        if (failed) {
+            for (auto& s : senders) {
+                s->cut();
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     for (auto& t : threads) {
         t.join();
