@@ -90,6 +90,23 @@ function isEnvelope(answer: unknown): answer is ApiResponse {
 
 export class ApiClient {
   #token: string | null = null;
+  readonly #reachListeners = new Set<(answered: boolean) => void>();
+
+  /**
+   * Hears whether each call got an answer from the server (any envelope, a
+   * refusal included) or none at all (the host could not complete the call);
+   * returns the unsubscribe.
+   */
+  onReach(listener: (answered: boolean) => void): () => void {
+    this.#reachListeners.add(listener);
+    return () => {
+      this.#reachListeners.delete(listener);
+    };
+  }
+
+  #reached(answered: boolean): void {
+    this.#reachListeners.forEach((listener) => listener(answered));
+  }
 
   /** The bearer token sent with every call; null when the player holds none. */
   get token(): string | null {
@@ -119,8 +136,10 @@ export class ApiClient {
     } catch (reason) {
       // The command produced no envelope: its text goes to the log only.
       console.error('API Error:', reason);
+      this.#reached(false);
       throw new ApiError('');
     }
+    this.#reached(true);
 
     if (!isEnvelope(answer) || !answer.success) {
       const text = isEnvelope(answer) ? answer.error : undefined;

@@ -5,7 +5,8 @@ import { apiClient } from '../../host/apiClient';
 import { useAuthStore } from '../../state/authStore';
 import { useResourceStore } from '../../state/resourceStore';
 import { useUiStore } from '../../state/uiStore';
-import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
+import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { RESOURCE_REFRESH_MS } from './resourceRefresh';
 import { GameLayout } from './GameLayout';
 
 // The chat panel has its own tests; here it would open a socket of its own.
@@ -58,6 +59,39 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 describe('game frame', () => {
+  it('says the connection is lost while calls get no answer, and clears it at the next answer', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    // Each poll of the strip is answered as `next` says: nothing, a refusal, or the kingdom.
+    let next: 'none' | 'refusal' | 'kingdom' = 'none';
+    installFakeHost({
+      api_request: () => {
+        if (next === 'none') throw new Error('Request failed: Could not connect to server');
+        return next === 'refusal'
+          ? fail('HTTP 503 Service Unavailable: {}')
+          : ok({ kingdom: { gold: 10 } });
+      },
+    });
+    const lostText = 'Connection to the game server lost — retrying';
+    showFrame();
+    expect((await screen.findByRole('alert')).textContent).toBe(lostText);
+    // Only one notice, whatever the number of calls that went unanswered.
+    await act(() => apiClient.get('/api/kingdom').catch(() => undefined));
+    expect(screen.getAllByText(lostText)).toHaveLength(1);
+    // The strip's own timed reload is what finds the server again: a refusal
+    // is an answer too.
+    next = 'refusal';
+    await act(() => vi.advanceTimersByTimeAsync(RESOURCE_REFRESH_MS));
+    await waitFor(() => expect(screen.queryByText(lostText)).toBeNull());
+    next = 'none';
+    await act(() => vi.advanceTimersByTimeAsync(RESOURCE_REFRESH_MS));
+    expect(await screen.findByText(lostText)).toBeTruthy();
+    next = 'kingdom';
+    await act(() => vi.advanceTimersByTimeAsync(RESOURCE_REFRESH_MS));
+    await waitFor(() => expect(screen.queryByText(lostText)).toBeNull());
+    vi.useRealTimers();
+  });
+
   it('shows the live resource strip from the kingdom answer', async () => {
     showFrame();
     const bar = screen.getByTestId('resource-bar');

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { ChatPanel } from '../../features/chat/ChatPanel';
+import { ConnectionNotice } from './ConnectionNotice';
 import { useResourcePoll } from './ResourceBar';
 import { TopBar } from './TopBar';
 import { useDesktopNotices } from './useDesktopNotices';
@@ -13,6 +14,7 @@ export function GameLayout({ children }: { children: ReactNode }) {
   return (
     <div className="bg-background min-h-full">
       <TopBar />
+      <ConnectionNotice />
       <main className="pt-16">{children}</main>
       {/* One panel for the whole frame: its connection and messages outlive page changes. */}
       <ChatPanel />

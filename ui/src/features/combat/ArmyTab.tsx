@@ -1,5 +1,6 @@
 import { Heart, Loader2, Minus, Plus } from 'lucide-react';
 import { formatCompact } from '../../shared/formatCompact';
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import { ProgressBar } from '../../shared/ProgressBar';
 import { capitalised, MAX_QUANTITY, MIN_QUANTITY, readQuantity, UNIT_TYPES } from './combatModel';
 import type { CombatArena } from './useCombatArena';
@@ -92,6 +93,10 @@ export function ArmyTab({ arena }: { arena: CombatArena }) {
         <h2 className="mb-3 text-lg font-semibold">Your Army</h2>
         {arena.loadingUnits ? (
           <Spinner text="Loading units..." />
+        ) : arena.unitsUnknown ? (
+          <OfflineBanner>
+            The server could not be reached: your army is not shown. Use Refresh to try again.
+          </OfflineBanner>
         ) : arena.units.length === 0 ? (
           <p className="text-muted-foreground py-8 text-center">
             No units yet. Train some units above!

@@ -67,6 +67,8 @@ export function useCombatArena() {
   const [instances, setInstances] = useState<CombatInstance[]>([]);
   const [bosses, setBosses] = useState<WorldBoss[]>([]);
   const [loadingUnits, setLoadingUnits] = useState(true);
+  // The army could not be read: the page must not call it empty.
+  const [unitsUnknown, setUnitsUnknown] = useState(false);
   const [loadingInstances, setLoadingInstances] = useState(true);
   const [loadingBosses, setLoadingBosses] = useState(true);
   const [formation, setFormation] = useState('balanced');
@@ -101,10 +103,14 @@ export function useCombatArena() {
   const loadUnits = useCallback(
     () =>
       fetchArmy({ fresh: true })
-        .then((army) => setUnits(army.units))
+        .then((army) => {
+          setUnits(army.units);
+          setUnitsUnknown(false);
+        })
         .catch((failure: unknown) => {
           console.error('Failed to load units:', failure);
           setError('Failed to load units');
+          setUnitsUnknown(true);
         })
         .finally(() => setLoadingUnits(false)),
     [],
@@ -237,6 +243,7 @@ export function useCombatArena() {
     instances,
     bosses,
     loadingUnits,
+    unitsUnknown,
     loadingInstances,
     loadingBosses,
     formation,

@@ -1,4 +1,5 @@
-import { AlertCircle, AlertTriangle, Hammer, Loader2 } from 'lucide-react';
+import { AlertCircle, Hammer, Loader2 } from 'lucide-react';
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import { useState } from 'react';
 import { MaterialsPanel } from './MaterialsPanel';
 import { QueuePanel } from './QueuePanel';
@@ -32,13 +33,9 @@ export function CraftingScreen() {
         </div>
 
         {crafting.offline ? (
-          <div
-            role="status"
-            className="flex items-center gap-2 rounded-lg border border-yellow-500/40 bg-yellow-500/10 p-3 text-sm text-yellow-300"
-          >
-            <AlertTriangle className="size-4 shrink-0" aria-hidden />
+          <OfflineBanner>
             Running in offline mode. Changes will not be saved to server.
-          </div>
+          </OfflineBanner>
         ) : null}
 
         <TabBar label="Recipes" idPrefix="craft" tabs={TABS} active={tab} onSelect={setTab} />

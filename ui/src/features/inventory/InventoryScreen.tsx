@@ -1,5 +1,6 @@
 import { Grid3x3, List, Loader2, Package, Search } from 'lucide-react';
 import { useState } from 'react';
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import { ItemDetails } from './ItemDetails';
 import { ItemGrid, ItemList } from './ItemViews';
 import { filterItems, INVENTORY_CAPACITY, TYPE_TABS, type TypeFilter } from './inventoryModel';
@@ -27,6 +28,11 @@ export function InventoryScreen() {
 
   return (
     <div className="mx-auto max-w-6xl space-y-4 px-4 py-6 lg:px-6">
+      {inventory.offline ? (
+        <OfflineBanner>
+          The server could not be reached: these are sample items, not yours.
+        </OfflineBanner>
+      ) : null}
       <div className="flex items-center justify-between gap-3">
         <div className="flex items-center gap-3">
           <Package className="text-primary size-8" aria-hidden />

@@ -23,6 +23,8 @@ export function useInventory() {
   const [selected, setSelected] = useState<InventoryItem | null>(null);
   const [running, setRunning] = useState<RunningAction | null>(null);
   const alive = useRef(true);
+  // True while the sample items stand in for a server that could not be reached.
+  const [offline, setOffline] = useState(false);
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -37,12 +39,14 @@ export function useInventory() {
         console.error('Failed to load inventory:', e);
         errorToast('Failed to load inventory', { description: 'Please try again later' });
         setItems(fallbackInventory());
+        setOffline(true);
         setLoading(false);
         return;
       }
     }
     if (!alive.current) return;
     setItems(found);
+    setOffline(false);
     setLoading(false);
   }, []);
 
@@ -117,7 +121,7 @@ export function useInventory() {
   /** Selecting keeps a copy of the item as it is now. */
   const select = (item: InventoryItem | null) => setSelected(item ? { ...item } : null);
 
-  return { items, loading, selected, running, select, equip, consume, discard };
+  return { items, loading, offline, selected, running, select, equip, consume, discard };
 }
 
 export type InventoryState = ReturnType<typeof useInventory>;

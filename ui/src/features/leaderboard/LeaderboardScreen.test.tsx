@@ -105,6 +105,7 @@ it("shows the server's ranking of the chosen tab and the player's own place", as
   expect(screen.getByText('#2')).toBeTruthy();
   expect(screen.getByText('Level 2 • 1 Wins')).toBeTruthy();
   expect(screen.queryByText(/sample rankings/)).toBeNull();
+  expect(screen.getByRole('region', { name: 'Your Rank' })).toBeTruthy();
   expect(host.apiCalls().map(([, path]) => path)).toEqual([
     '/api/leaderboard?category=level',
     '/api/leaderboard?category=power',

@@ -1,3 +1,4 @@
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import {
   Award,
   ChevronLeft,
@@ -92,11 +93,11 @@ export function LeaderboardScreen() {
 
       {own ? (
         <section
-          aria-label="Your Rank"
+          aria-label={live ? 'Your Rank' : 'Sample Rank'}
           className="bg-card border-primary/40 flex flex-wrap items-center gap-4 rounded-xl border p-4"
         >
           <div className="text-center">
-            <p className="text-muted-foreground text-sm">Your Rank</p>
+            <p className="text-muted-foreground text-sm">{live ? 'Your Rank' : 'Sample Rank'}</p>
             <p className="text-primary text-3xl font-bold">#{own.rank}</p>
           </div>
           <div className="bg-border h-12 w-px" aria-hidden />
@@ -152,9 +153,9 @@ export function LeaderboardScreen() {
             Top {listed} players sorted by {tab}
           </p>
           {!loading && !live ? (
-            <p role="status" className="text-muted-foreground text-xs">
+            <OfflineBanner>
               The server could not be reached: these are sample rankings.
-            </p>
+            </OfflineBanner>
           ) : null}
         </div>
         {loading ? (

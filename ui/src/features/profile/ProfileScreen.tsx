@@ -1,3 +1,4 @@
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import {
   Calendar,
   ChevronLeft,
@@ -135,6 +136,11 @@ export function ProfileScreen() {
   return (
     <div className="mx-auto max-w-4xl space-y-6 px-4 py-6 lg:px-6">
       {heading}
+      {record ? null : (
+        <OfflineBanner>
+          The server could not be reached: these counters are not yours, they show zero.
+        </OfflineBanner>
+      )}
 
       <section
         aria-label="Player"

@@ -2,7 +2,16 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { questStorageKey } from '../../state/questStorage';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { error as toastError } from '../../shared/toaster';
 import { QuestsScreen } from './QuestsScreen';
+
+vi.mock('../../shared/toaster', () => ({
+  error: vi.fn(),
+  success: vi.fn(),
+  info: vi.fn(),
+  warning: vi.fn(),
+  toast: vi.fn(),
+}));
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
@@ -25,6 +34,10 @@ it('runs offline on the fallback quests and still accepts when the server refuse
   fireEvent.click(within(hunt).getByRole('button', { name: /Accept/ }));
   expect(await screen.findByRole('tab', { name: 'Active (1)' })).toBeTruthy();
   expect(warn.mock.calls[0]?.[0]).toBe('API accept failed, using local fallback:');
+  // It does not pass for an accept the server has.
+  expect(toastError).toHaveBeenCalledWith('Could not send the accept to the server', {
+    description: 'HTTP 500 boom. "Goblin Hunter" is kept on this computer only.',
+  });
   const stored = JSON.parse(localStorage.getItem(questStorageKey) ?? 'null');
   expect(stored.active.map((q: { id: string; status: string }) => [q.id, q.status])).toEqual([
     ['kill_goblins_10_fallback', 'active'],

@@ -1,3 +1,5 @@
+import { failureReason } from '../../state/failure';
+import { error as errorToast } from '../../shared/toaster';
 import { Loader2, RefreshCw, ScrollText } from 'lucide-react';
 import { useCallback, useRef, useState } from 'react';
 import { AnswerError } from '../../state/answer';
@@ -102,6 +104,11 @@ export function QuestsScreen() {
     } catch (error) {
       const what = from === 'available' ? 'accept' : 'complete';
       console.warn(`API ${what} failed, using local fallback:`, error);
+      // The quest still moves here so offline play goes on, but the player is
+      // told the server has not got it.
+      errorToast(`Could not send the ${what} to the server`, {
+        description: `${failureReason(error, 'No answer')}. "${quest.name}" is kept on this computer only.`,
+      });
     }
     const current = tabsNow.current;
     const next: QuestTabs = {
