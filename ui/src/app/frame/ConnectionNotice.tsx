@@ -8,7 +8,7 @@ export function ConnectionNotice() {
   return (
     <div
       role="alert"
-      className="fixed inset-x-0 top-16 z-40 flex items-center justify-center gap-2 border-b border-yellow-500/40 bg-yellow-950/90 px-4 py-2 text-sm text-yellow-200"
+      className="sticky top-16 z-30 flex items-center justify-center gap-2 border-b border-yellow-500/40 bg-yellow-950/90 px-4 py-2 text-sm text-yellow-200"
     >
       <WifiOff className="size-4 shrink-0" aria-hidden />
       Connection to the game server lost — retrying

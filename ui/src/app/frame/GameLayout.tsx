@@ -14,8 +14,11 @@ export function GameLayout({ children }: { children: ReactNode }) {
   return (
     <div className="bg-background min-h-full">
       <TopBar />
-      <ConnectionNotice />
-      <main className="pt-16">{children}</main>
+      <main className="pt-16">
+        {/* In the flow under the bar, so it pushes the page down rather than covering it. */}
+        <ConnectionNotice />
+        {children}
+      </main>
       {/* One panel for the whole frame: its connection and messages outlive page changes. */}
       <ChatPanel />
     </div>
