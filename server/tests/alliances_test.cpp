@@ -2,6 +2,8 @@
 // the member limit (also when joins arrive at once), contributions with their points,
 // the members-only chat, and leaving with the leadership handed on.
 
+#include "game/alliances.hpp"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +12,8 @@
 #include "test_client.hpp"
 
 using namespace kelvaro::testing;
+using kelvaro::game::alliance_level;
+using kelvaro::game::alliance_max_members;
 using nlohmann::json;
 
 namespace {
@@ -267,4 +271,22 @@ TEST_F(ServerAlliances, TheLeaderboardRanksAlliancesByTheirMembersPower) {
 
     std::string drifter = register_user(port, "drifter");
     EXPECT_TRUE(get(port, "/api/leaderboard?category=alliance", drifter).json()["own"].is_null());
+}
+
+// A level per 1000 points from level 1, stopping at level 10 and its 65 members however
+// much more is given.
+TEST(AllianceLevels, FollowTheContributionUpToTheLastLevel) {
+    struct Case {
+        std::int64_t points;
+        int level;
+        int max_members;
+    };
+    const Case cases[] = {
+        {-500, 1, 20}, {0, 1, 20},     {999, 1, 20},     {1000, 2, 25},
+        {8999, 9, 60}, {9000, 10, 65}, {10'000, 10, 65}, {1'000'000'000'000, 10, 65},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(alliance_level(c.points), c.level) << c.points;
+        EXPECT_EQ(alliance_max_members(alliance_level(c.points)), c.max_members) << c.points;
+    }
 }

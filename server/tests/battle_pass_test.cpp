@@ -188,9 +188,17 @@ TEST(ServerBattlePass, UpgradeCostsGemsAndIsRefusedWhenShort) {
     EXPECT_EQ(twice.status, 409);
     EXPECT_EQ(s.stock("gems"), 200);
 
+    // Each track of a tier is claimed once, whichever is claimed first.
     std::int64_t gold = s.stock("gold");
     ASSERT_EQ(s.claim(1, "premium").status, 200);
     EXPECT_EQ(s.stock("gold"), gold + 500);
+    Response again = s.claim(1, "premium");
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(error_of(again), "Reward already claimed");
+    EXPECT_EQ(s.stock("gold"), gold + 500);
+    ASSERT_EQ(s.claim(1, "free").status, 200);
+    EXPECT_EQ(s.claim(1, "premium").status, 409);
+    EXPECT_EQ(s.stock("gold"), gold + 750);
 
     // Premium passes earn half as much XP again: 600 gold collected is 60 XP, 90 with it.
     s.now += 10 * kHourMs;

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "db/database.hpp"
 #include "server_process.hpp"
 #include "test_client.hpp"
 
@@ -149,6 +150,21 @@ TEST_F(ServerCombat, TrainingIsRefusedWhenUnaffordableAndResourcesNeverGoNegativ
     EXPECT_EQ(r.json()["error"], "Not enough resources: missing 150 Kelvaro Coins");
     EXPECT_EQ(gold_and_food(token)[0], 0);
     EXPECT_EQ(units(token).size(), 12u);
+
+    // Food is checked as gold is: a knight's 50 with 49 in store is refused.
+    std::string hungry = register_user(port, "hungry");
+    kelvaro::db::Database((dir.path() / "server.db").string())
+        .exec(
+            "UPDATE kingdoms SET food = 49 WHERE user_id = "
+            "(SELECT id FROM users WHERE username = 'hungry')");
+    auto before = gold_and_food(hungry);
+    ASSERT_EQ(before[1], 49);
+    auto starved =
+        post(port, "/api/combat/units/train", {{"type", "knight"}, {"name", "Knight 3"}}, hungry);
+    EXPECT_EQ(starved.status, 400);
+    EXPECT_EQ(starved.json()["error"], "Not enough resources: missing 1 Food");
+    EXPECT_EQ(gold_and_food(hungry), before);
+    EXPECT_EQ(units(hungry).size(), 2u);
 }
 
 TEST_F(ServerCombat, BadOrdersAreRefusedNamingTheFieldAndOtherPlayersBattlesAreHidden) {

@@ -228,6 +228,18 @@ TEST(ServerCrafting, RefusedOrdersTakeNothingAndCancelGivesEverythingBack) {
     std::string thread_id = thread.body["entry"]["id"];
     ASSERT_EQ(w.post("/api/crafting/queue/" + thread_id + "/cancel", t).status, 200);
     EXPECT_EQ(w.held(kMaterials, t, "herbs"), 3);
+
+    // The queue holds 20 orders; the 21st is refused and takes nothing.
+    std::string busy = w.sign_up("busy");
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(w.post("/api/crafting/craft", busy, {{"recipeId", "wooden_sword"}}).status, 201)
+            << i;
+    }
+    Answer full = w.post("/api/crafting/craft", busy, {{"recipeId", "wooden_sword"}});
+    EXPECT_EQ(full.status, 400);
+    EXPECT_EQ(full.body["error"], "Crafting queue is full");
+    EXPECT_EQ(w.held(kMaterials, busy, "wood"), 1500 - 20 * 3);
+    EXPECT_EQ(w.get("/api/crafting/queue", busy).body["queue"].size(), 20u);
 }
 
 TEST(ServerInventory, StartingAndRewardItemsShowOnceAndActionsChangeTheServersFigures) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "db/database.hpp"
 #include "game/terrain.hpp"
 #include "server_process.hpp"
 #include "test_client.hpp"
@@ -215,6 +216,22 @@ TEST(ServerFlow, OrdersBeyondMeansOrSlotsAreRefusedWithAMessage) {
     EXPECT_EQ(full.status, 400);
     EXPECT_NE(full.json()["error"].get<std::string>().find("slot"), std::string::npos);
     EXPECT_EQ(post(port, "/api/kingdom/buildings", {{"type", "castle"}}, t2).status, 400);
+
+    // Iron counts as the rest do: a mage tower's 100 with 99 in store is refused.
+    auto t3 = register_user(port, "dora");
+    kelvaro::db::Database((dir.path() / "server.db").string())
+        .exec(
+            "UPDATE kingdoms SET iron = 99 WHERE user_id = "
+            "(SELECT id FROM users WHERE username = 'dora')");
+    auto before = get(port, "/api/kingdom", t3).json()["kingdom"];
+    ASSERT_EQ(before["iron"], 99);
+    auto no_iron = post(port, "/api/kingdom/buildings", {{"type", "mageTower"}}, t3);
+    EXPECT_EQ(no_iron.status, 400);
+    EXPECT_EQ(no_iron.json()["error"], "Not enough resources: missing 1 Iron");
+    auto after = get(port, "/api/kingdom", t3).json()["kingdom"];
+    for (const char* field : {"gold", "wood", "stone", "iron", "buildings"}) {
+        EXPECT_EQ(after[field], before[field]) << field;
+    }
 }
 
 TEST(ServerFlow, WorldMobsAndArmy) {

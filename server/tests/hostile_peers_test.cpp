@@ -56,6 +56,7 @@ TEST(ServerHostilePeers, TransferCodingsOtherThanChunkedAre400AndTheConnectionCl
         std::string body;
         std::vector<int> statuses;
         bool closed;
+        std::string version = "HTTP/1.1";
     };
     const Case cases[] = {
         {"Transfer-Encoding: xchunked\r\n", smuggled, {400}, true},
@@ -66,13 +67,20 @@ TEST(ServerHostilePeers, TransferCodingsOtherThanChunkedAre400AndTheConnectionCl
          "2\r\n{}\r\n0\r\n\r\n" + smuggled,
          {400},
          true},
+        // HTTP/1.0 has no transfer codings: a body framed by one would be guessed at.
+        {"Transfer-Encoding: chunked\r\n",
+         "2\r\n{}\r\n0\r\n\r\n" + smuggled,
+         {400},
+         true,
+         "HTTP/1.0"},
         // The one coding a request may use still works, and the connection stays open.
         {"Transfer-Encoding: chunked\r\n", "2\r\n{}\r\n0\r\n\r\n" + smuggled, {401, 200}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.transfer_encoding);
-        auto ex = exchange(server.port(), "POST /api/kingdom/collect HTTP/1.1\r\nHost: x\r\n" +
-                                              c.transfer_encoding + "\r\n" + c.body);
+        SCOPED_TRACE(c.version + " " + c.transfer_encoding);
+        auto ex =
+            exchange(server.port(), "POST /api/kingdom/collect " + c.version + "\r\nHost: x\r\n" +
+                                        c.transfer_encoding + "\r\n" + c.body);
         std::vector<int> statuses;
         for (const auto& a : ex.answers) {
             statuses.push_back(a.status);
