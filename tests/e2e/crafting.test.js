@@ -9,18 +9,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { registerPlayer, waitFor } from './harness.js';
+import { apiGet, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { byText, openGameAs, playerMenu, waitForHash } from './ui.js';
-
-async function apiGet(server, route, token) {
-  const answer = await fetch(`${server.origin}${route}`, {
-    headers: { Authorization: `Bearer ${token}` },
-  });
-  const data = await answer.json();
-  if (!answer.ok) throw new Error(`${route}: ${answer.status} ${JSON.stringify(data)}`);
-  return data;
-}
 
 const itemOnServer = async (server, token, id) =>
   (await apiGet(server, '/api/inventory', token)).items.find((i) => i.id === id);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { registerPlayer, waitFor } from './harness.js';
+import { apiGet, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { FORWARDS, ROUTES } from './routes.js';
 import { go, hash, openGameAs, waitForHash } from './ui.js';
@@ -35,15 +35,6 @@ async function pageHeading(driver, route) {
     },
     { timeoutMs: 20000, what: `a heading on ${route}` },
   );
-}
-
-async function apiGet(server, route, token) {
-  const answer = await fetch(`${server.origin}${route}`, {
-    headers: { Authorization: `Bearer ${token}` },
-  });
-  const data = await answer.json();
-  if (!answer.ok) throw new Error(`${route}: ${answer.status} ${JSON.stringify(data)}`);
-  return data;
 }
 
 /** What the server says about the player, as the pages read it. */
