@@ -269,14 +269,26 @@ describe("combat page", () => {
     for (let i = 0; i < 3; i++)
       await driver.findElement(By.css('button[aria-label="More"]')).click();
     assert.equal(await amount.getAttribute("value"), "4");
+    // The message stays for 3 s; the page records every alert it shows, so a
+    // driver that is slow to look (a loaded machine) still reads what was shown.
+    await driver.executeScript(`
+      window.shownAlerts = [];
+      new MutationObserver(() => {
+        for (const alert of document.querySelectorAll('p[role="alert"]'))
+          if (!window.shownAlerts.includes(alert.textContent)) window.shownAlerts.push(alert.textContent);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });`);
     await driver.findElement(byText("button", "Train Units")).click();
-    const refusal = await driver.wait(
-      until.elementLocated(By.css('p[role="alert"]')),
-      15000,
-      "no message after the batch",
+    let shownAlerts = [];
+    await waitFor(
+      async () => {
+        shownAlerts = await driver.executeScript("return window.shownAlerts");
+        return shownAlerts.length > 0;
+      },
+      { timeoutMs: 15000, what: "a message after the batch" },
     );
+    assert.equal(shownAlerts.length, 1, `one message: ${shownAlerts}`);
     assert.match(
-      await refusal.getText(),
+      shownAlerts[0].trim(),
       /^Trained 3 of 4 knights — Not enough resources: missing \d+ Kelvaro Coins$/,
     );
     const serverUnits = (
