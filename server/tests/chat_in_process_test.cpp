@@ -281,3 +281,23 @@ TEST(ChatInProcess, APeerThatIgnoresTheCloseFrameLosesTheConnectionAfterTheGrace
         EXPECT_EQ(closed, c.dropped);
     }
 }
+
+// A socket that never signs in holds a connection slot only until the sign-in deadline;
+// a signed-in one on the same server is not touched by it.
+TEST(ChatInProcess, ASocketThatNeverSignsInIsClosedAtTheSignInDeadline) {
+    http::Limits limits;
+    limits.chat_auth_seconds = 2;
+    ChatInProcess server(limits);
+    auto ada = server.add_player("ada");
+    ChatClient member(server.port());
+    member.authenticate(ada.token);
+
+    ChatClient stranger(server.port());
+    stranger.send({{"type", "ping"}});
+    EXPECT_EQ(stranger.next()["type"], "pong");  // still open before the deadline
+    json timed_out = stranger.next();
+    EXPECT_EQ(timed_out["type"], "auth_error");
+    EXPECT_EQ(timed_out["message"], "Authentication timed out");
+    EXPECT_EQ(stranger.next()["type"], "closed");
+    member.drain();
+}
