@@ -20,6 +20,7 @@ class ReadPool;
 }  // namespace db
 namespace game {
 class SignInLimits;
+class StandingsCache;
 struct ChatMessage;
 }  // namespace game
 
@@ -77,6 +78,12 @@ struct Context {
     // Read-only connections for player reads (game/player_route.hpp); unset: the writer
     // serves them.
     db::ReadPool* readers = nullptr;
+    // The writer's commit count as this request's reads began (db::Database::commits()):
+    // what it sees is exactly the stored state for as long as the count stays the same.
+    std::uint64_t commits_seen = 0;
+    // Every player's standing, kept while nothing they depend on has changed; unset:
+    // each ranking reads them afresh.
+    game::StandingsCache* standings = nullptr;
 };
 
 }  // namespace kelvaro

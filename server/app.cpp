@@ -91,6 +91,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
       chat_hub_(
           std::make_unique<ws::ChatHub>(*db_, ctx_.now_ms, chat_authenticator(ctx_), chat_limits)) {
     ctx_.readers = readers_.get();
+    ctx_.standings = &standings_;
     ctx_.publish_chat = [hub = chat_hub_.get()](const game::ChatMessage& m) { hub->publish(m); };
     ctx_.take_chat_turn = [hub = chat_hub_.get()](std::int64_t uid) {
         return hub->take_chat_turn(uid);

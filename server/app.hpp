@@ -11,6 +11,7 @@
 #include "db/database.hpp"
 #include "db/read_pool.hpp"
 #include "game/sign_in_limits.hpp"
+#include "game/standings_cache.hpp"
 #include "router.hpp"
 #include "work_pool.hpp"
 #include "ws/chat_hub.hpp"
@@ -43,6 +44,7 @@ class App {
     std::unique_ptr<db::Database> db_;
     std::unique_ptr<db::ReadPool> readers_;
     game::SignInLimits sign_in_limits_;
+    game::StandingsCache standings_;
     Context ctx_;
     Router router_;
     WorkPool hash_pool_;

@@ -5,6 +5,10 @@
 namespace kelvaro::db {
 
 namespace {
+// SQLite's own rule for the log's size: past this many pages a commit copies the log
+// back into the database file.
+constexpr int kCheckpointPages = 1000;
+
 [[noreturn]] void fail(sqlite3* db, int rc, const std::string& context) {
     throw DbError(context + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
 }
@@ -115,7 +119,31 @@ Database::Database(const std::string& path, int schema_version) {
     // FULL: an answered change is on disk before the answer leaves, even across power loss.
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
+    count_commits();
     apply_migrations(*this, schema_version);
+}
+
+void Database::count_commits() {
+    // Before: the only hook a database without a log (in memory) calls.
+    sqlite3_commit_hook(
+        db_,
+        [](void* self) {
+            static_cast<Database*>(self)->commits_.fetch_add(1, std::memory_order_acq_rel);
+            return 0;
+        },
+        this);
+    // After, once the commit is in the log and readers can see it. Taking this hook
+    // replaces SQLite's automatic checkpoint, which is therefore done here as it would be.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3* db, const char* name, int pages) {
+            static_cast<Database*>(self)->commits_.fetch_add(1, std::memory_order_acq_rel);
+            if (pages >= kCheckpointPages) {
+                sqlite3_wal_checkpoint(db, name);
+            }
+            return SQLITE_OK;
+        },
+        this);
 }
 
 Database::Database(const std::string& path, ReadOnly) {

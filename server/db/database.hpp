@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -89,13 +90,21 @@ class Database {
     // Rows changed through this connection since it opened.
     std::int64_t total_changes() const { return sqlite3_total_changes(db_); }
 
+    // How many transactions this connection has committed, counted once as a commit
+    // begins and once as it has landed, so a reader that noted the count before its
+    // snapshot knows that an equal count later means nothing has changed since.
+    std::uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
+
     // All access goes through this lock: one writer, one reader at a time on the one
     // connection. Game handlers hold it for the duration of a request's storage work.
     std::mutex& mutex() { return mutex_; }
 
   private:
+    void count_commits();
+
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::atomic<std::uint64_t> commits_{0};
 };
 
 // Commits on commit(), rolls back when destroyed without it (exceptions included).

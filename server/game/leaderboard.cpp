@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "game/items.hpp"
 #include "game/player_route.hpp"
 #include "game/settlement.hpp"
+#include "game/standings_cache.hpp"
 #include "game/units.hpp"
 
 namespace kelvaro::game {
@@ -111,8 +113,9 @@ RankCategory require_category(const Request& req) {
 // Every player as they stand now: upgrades that have finished since a player was last
 // seen count towards their power and experience, exactly as they will once stored.
 // A handful of queries over all players, whatever their number: the cost grows with
-// the rows read and the sort, not with a round of queries per player.
-std::vector<Standing> load_standings(Context& ctx) {
+// the rows read and the sort, not with a round of queries per player. `changes_at_ms`
+// is set to the moment the next upgrade still under way finishes.
+std::vector<Standing> load_standings(Context& ctx, std::int64_t now, std::int64_t& changes_at_ms) {
     db::Database& db = ctx.db;
     std::vector<Standing> players;
     std::unordered_map<std::int64_t, std::size_t> index;
@@ -167,13 +170,18 @@ std::vector<Standing> load_standings(Context& ctx) {
             b.ends_ms = st.col_opt_int(6);
             k.buildings.push_back(std::move(b));
         });
-    std::int64_t now = ctx.now_ms();
+    changes_at_ms = std::numeric_limits<std::int64_t>::max();
     for (auto& [user_id, k] : kingdoms) {
         Standing& s = players[index.at(user_id)];
         std::int64_t owed_exp = 0;
         for (const auto& c : advance(k, now, speed_of(ctx))) {
             if (const content::BuildingType* t = content::find_building_type(c.type)) {
                 owed_exp += completion_exp(*t, c.new_level);
+            }
+        }
+        for (const auto& b : k.buildings) {
+            if (b.upgrading() && b.ends_ms) {
+                changes_at_ms = std::min(changes_at_ms, *b.ends_ms);
             }
         }
         s.total_exp += owed_exp;
@@ -204,6 +212,22 @@ std::vector<Standing> load_standings(Context& ctx) {
         s.level = exp_info(s.total_exp).level;
     }
     return players;
+}
+
+// Every player's standing at the request's clock, from the cache while it is exact.
+std::shared_ptr<const Standings> standings_now(Context& ctx) {
+    std::int64_t now = ctx.now_ms();
+    if (ctx.standings) {
+        if (auto kept = ctx.standings->find(ctx.commits_seen, now)) {
+            return kept;
+        }
+    }
+    std::int64_t changes_at_ms = 0;
+    auto read = std::make_shared<const Standings>(load_standings(ctx, now, changes_at_ms));
+    if (ctx.standings) {
+        ctx.standings->keep(ctx.commits_seen, now, changes_at_ms, read);
+    }
+    return read;
 }
 
 json entry_json(const RankedStanding& r) {
@@ -259,15 +283,15 @@ Response do_leaderboard(const Request& req, const Params&, Context& ctx, std::in
         out["own"] = alliances["own"];
         return json_response(200, out);
     }
-    std::vector<Standing> players = load_standings(ctx);
-    Ranking ranking = rank_players(players, category, uid);
+    std::shared_ptr<const Standings> players = standings_now(ctx);
+    Ranking ranking = rank_players(*players, category, uid);
     json entries = json::array();
     for (const auto& r : ranking.top) {
         entries.push_back(entry_json(r));
     }
     out["entries"] = entries;
     out["own"] = ranking.own ? entry_json(*ranking.own) : json(nullptr);
-    out["totalPlayers"] = players.size();
+    out["totalPlayers"] = players->size();
     return json_response(200, out);
 }
 

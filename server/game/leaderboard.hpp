@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/player_stats.hpp"
+#include "game/standing.hpp"
 #include "router.hpp"
 
 namespace kelvaro::game {
@@ -20,18 +20,6 @@ enum class RankCategory { Power, Level, Victories, Quests, Resources, Alliance }
 
 // The category a query value names, or nothing for an unknown one.
 std::optional<RankCategory> parse_rank_category(std::string_view text);
-
-// One player as the ranking sees them.
-struct Standing {
-    std::int64_t user_id = 0;
-    std::string username;
-    std::optional<std::string> archetype;
-    int vip_level = 0;
-    std::int64_t total_exp = 0;
-    int level = 1;
-    std::int64_t power = 0;
-    PlayerCounters counters;
-};
 
 struct RankedStanding {
     int rank = 0;

@@ -22,7 +22,9 @@ Context on_connection(const Context& ctx, db::Database& db) {
                    ctx.starting_gems,
                    ctx.publish_chat,
                    ctx.take_chat_turn,
-                   ctx.readers};
+                   ctx.readers,
+                   ctx.commits_seen,
+                   ctx.standings};
 }
 
 Response run_read(const Request& req, const Params& params, Context& ctx,
@@ -30,11 +32,17 @@ Response run_read(const Request& req, const Params& params, Context& ctx,
     if (!ctx.readers) {
         // No pool (a database in memory): the writer serves reads, one at a time.
         std::lock_guard<std::mutex> lock(ctx.db.mutex());
-        db::ReadTransaction tx(ctx.db);
-        return handler(req, params, ctx, require_user(req, ctx));
+        Context rc = on_connection(ctx, ctx.db);
+        rc.commits_seen = ctx.db.commits();
+        db::ReadTransaction tx(rc.db);
+        return handler(req, params, rc, require_user(req, rc));
     }
+    // Noted before the snapshot is taken: a commit landing in between makes the count
+    // differ later, never a snapshot older than its count.
+    std::uint64_t commits = ctx.db.commits();
     db::ReadPool::Lease lease = ctx.readers->lease();
     Context rc = on_connection(ctx, lease.db());
+    rc.commits_seen = commits;
     db::ReadTransaction tx(rc.db);
     return handler(req, params, rc, require_user(req, rc));
 }

@@ -1,6 +1,7 @@
 // Rankings: the order and ranks of a ranking on made-up players (ties, the asking player
-// beyond the listed top), and the leaderboard and career counters of the real server fed
-// by play: training, construction, battles won and fled, quests claimed, collections.
+// beyond the listed top), when kept standings may answer a later ranking, and the leaderboard and
+// career counters of the real server fed by play: training, construction, battles won and fled,
+// quests claimed, collections.
 
 #include "game/leaderboard.hpp"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "game/standings_cache.hpp"
 #include "server_process.hpp"
 #include "test_client.hpp"
 
@@ -101,6 +103,39 @@ TEST(ServerLeaderboardRanking, TheTopIsCutAtTheLimitAndTheAskingPlayerBelowItSti
     auto small = rank_players(players, RankCategory::Power, 999, 3);
     EXPECT_EQ(users_of(small), (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_FALSE(small.own.has_value());
+}
+
+TEST(ServerStandingsCache, KeptStandingsAnswerOnlyWhileNothingHasChanged) {
+    using kelvaro::game::Standings;
+    using kelvaro::game::StandingsCache;
+    // Kept at commit count 7, read at t=1000, the next upgrade finishing at t=5000.
+    struct Case {
+        const char* what;
+        std::uint64_t commits;
+        std::int64_t now;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"same state, later", 7, 4999, true},
+        {"same moment", 7, 1000, true},
+        {"the upgrade has finished", 7, 5000, false},
+        {"a commit has landed", 8, 1000, false},
+        {"a read that began before the kept one", 6, 1000, false},
+        {"the clock set back", 7, 999, false},
+    };
+    StandingsCache cache;
+    EXPECT_EQ(cache.find(7, 1000), nullptr);
+    auto kept = std::make_shared<const Standings>(Standings{player(1, 10)});
+    cache.keep(7, 1000, 5000, kept);
+    for (const auto& c : cases) {
+        EXPECT_EQ(cache.find(c.commits, c.now) == kept, c.answered) << c.what;
+    }
+    // What a slower, earlier read brings back does not replace the later one.
+    cache.keep(6, 900, 9000, std::make_shared<const Standings>());
+    EXPECT_EQ(cache.find(7, 1000), kept);
+    auto newer = std::make_shared<const Standings>();
+    cache.keep(8, 1100, 9000, newer);
+    EXPECT_EQ(cache.find(8, 1100), newer);
 }
 
 namespace {
@@ -218,4 +253,22 @@ TEST_F(ServerLeaderboard, UnknownMissingOrRepeatedCategoriesAreRefused) {
     }
     EXPECT_EQ(board(token, "?category=vic%74ories")["category"], "victories");
     EXPECT_EQ(get(port, "/api/leaderboard?category=power").status, 401);
+}
+
+TEST(ServerLeaderboardOverTime, AnUpgradeFinishingWithNoWriteSinceChangesTheNextRanking) {
+    TempDir dir;
+    // A farm takes 60 game seconds: 600 ms here, long enough to rank it unfinished.
+    ServerProcess server{dir.path(), {"--time-scale", "100"}};
+    std::uint16_t port = server.port();
+    std::string ada = register_user(port, "ada");
+    auto power_now = [&] {
+        auto r = get(port, "/api/leaderboard?category=power", ada);
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.json()["own"]["power"].get<std::int64_t>();
+    };
+    std::int64_t before = power_now();
+    ASSERT_EQ(post(port, "/api/kingdom/buildings", {{"type", "farm"}}, ada).status, 201);
+    EXPECT_EQ(power_now(), before);  // read and kept while the farm is being built
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    EXPECT_EQ(power_now(), before + 10);
 }
