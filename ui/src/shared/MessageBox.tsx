@@ -1,5 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { CircleAlert } from 'lucide-react';
+import { useReturnFocus } from './returnFocus';
 
 export interface MessageBoxProps {
   /** The text shown; no box while null. */
@@ -9,11 +10,13 @@ export interface MessageBoxProps {
 
 /** A modal box telling the player why an order failed; it stays until dismissed. */
 export function MessageBox({ message, onClose }: MessageBoxProps) {
+  const returnFocus = useReturnFocus(message !== null);
   return (
     <Dialog.Root open={message !== null} onOpenChange={(open) => !open && onClose()}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-[60] bg-black/60" />
         <Dialog.Content
+          onCloseAutoFocus={returnFocus}
           role="alertdialog"
           aria-describedby={undefined}
           className="border-destructive/50 bg-card fixed top-1/2 left-1/2 z-[60] w-[calc(100vw-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 rounded-xl border p-5 shadow-2xl"

@@ -4,6 +4,7 @@ import { formatCompact } from '../../shared/formatCompact';
 import { useResourceStore } from '../../state/resourceStore';
 import { CONTRIBUTION_TYPES, parseAmount, type ContributionType } from './allianceModel';
 import { Spinner, primaryButton } from './parts';
+import { useReturnFocus } from '../../shared/returnFocus';
 
 const TYPE_ICONS = { gold: Coins, gems: Gem } as const;
 
@@ -23,12 +24,16 @@ export function ContributeDialog(props: ContributeDialogProps) {
   const available = useResourceStore((s) => s.resources[props.type]);
   const { word, hint } = CONTRIBUTION_TYPES[props.type];
   const valid = parseAmount(props.amount) !== null;
+  const returnFocus = useReturnFocus(props.open);
 
   return (
     <Dialog.Root open={props.open} onOpenChange={props.onOpenChange}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/60" />
-        <Dialog.Content className="bg-card border-border fixed top-1/2 left-1/2 z-50 w-[calc(100vw-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 rounded-xl border p-6 shadow-2xl">
+        <Dialog.Content
+          onCloseAutoFocus={returnFocus}
+          className="bg-card border-border fixed top-1/2 left-1/2 z-50 w-[calc(100vw-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 rounded-xl border p-6 shadow-2xl"
+        >
           <Dialog.Title className="text-lg font-semibold">Contribute to Alliance</Dialog.Title>
           <Dialog.Description className="text-muted-foreground mt-1 text-sm">
             Contribute resources to help your alliance grow and earn contribution points.

@@ -3,6 +3,7 @@ import { ChevronDown, ChevronRight, CircleHelp, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { TOGGLE_HELP_EVENT } from './helpEvent';
 import { helpSections } from './helpSections';
+import { useReturnFocus } from '../../shared/returnFocus';
 
 const firstSection = helpSections[0]?.id ?? '';
 
@@ -10,6 +11,7 @@ const firstSection = helpSections[0]?.id ?? '';
 export function HelpGuide() {
   const [open, setOpen] = useState(false);
   const [selected, setSelected] = useState(firstSection);
+  const returnFocus = useReturnFocus(open);
 
   useEffect(() => {
     const toggle = () => setOpen((o) => !o);
@@ -36,6 +38,7 @@ export function HelpGuide() {
         <Dialog.Portal>
           <Dialog.Overlay className="fixed inset-0 z-50 bg-black/70 backdrop-blur-sm" />
           <Dialog.Content
+            onCloseAutoFocus={returnFocus}
             onInteractOutside={(e) => e.preventDefault()}
             aria-describedby={undefined}
             className="border-border bg-card fixed top-1/2 left-1/2 z-50 flex max-h-[80vh] w-[calc(100vw-2rem)] max-w-2xl -translate-x-1/2 -translate-y-1/2 flex-col overflow-hidden rounded-xl border shadow-2xl"

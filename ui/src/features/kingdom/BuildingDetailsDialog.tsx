@@ -4,6 +4,7 @@ import { useResourceStore } from '../../state/resourceStore';
 import { ProgressBar } from '../../shared/ProgressBar';
 import { CostCells } from './costDisplay';
 import { canAfford, canUpgrade, minutesAndSeconds, type KingdomBuilding } from './kingdomModel';
+import { useReturnFocus } from '../../shared/returnFocus';
 
 export interface BuildingDetailsDialogProps {
   /** The building as it was when its card was activated. */
@@ -89,12 +90,16 @@ export function BuildingDetailsDialog({
   upgrading,
   onUpgrade,
 }: BuildingDetailsDialogProps) {
+  const returnFocus = useReturnFocus(open && building !== null);
   return (
     <Dialog.Root open={open && building !== null} onOpenChange={onOpenChange}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/70 backdrop-blur-sm" />
         {building && (
-          <Dialog.Content className="border-border bg-card fixed top-1/2 left-1/2 z-50 max-h-[90vh] w-[calc(100vw-2rem)] max-w-lg -translate-x-1/2 -translate-y-1/2 space-y-5 overflow-y-auto rounded-xl border p-6 shadow-2xl">
+          <Dialog.Content
+            onCloseAutoFocus={returnFocus}
+            className="border-border bg-card fixed top-1/2 left-1/2 z-50 max-h-[90vh] w-[calc(100vw-2rem)] max-w-lg -translate-x-1/2 -translate-y-1/2 space-y-5 overflow-y-auto rounded-xl border p-6 shadow-2xl"
+          >
             <div className="flex items-start gap-4 pr-8">
               <img
                 src={building.image}

@@ -5,6 +5,7 @@ import { fetchBuildingTypes } from '../../state/kingdom';
 import { useResourceStore } from '../../state/resourceStore';
 import { CostChips } from './costDisplay';
 import { canAfford, formatBuildTime, type BuildingType } from './kingdomModel';
+import { useReturnFocus } from '../../shared/returnFocus';
 
 export interface ConstructBuildingDialogProps {
   open: boolean;
@@ -101,12 +102,16 @@ export function ConstructBuildingDialog({
 }: ConstructBuildingDialogProps) {
   const { types, loading, error } = useBuildingTypes(open);
   const resources = useResourceStore((s) => s.resources);
+  const returnFocus = useReturnFocus(open);
 
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/70 backdrop-blur-sm" />
-        <Dialog.Content className="border-border bg-card fixed top-1/2 left-1/2 z-50 flex max-h-[85vh] w-[calc(100vw-2rem)] max-w-3xl -translate-x-1/2 -translate-y-1/2 flex-col rounded-xl border shadow-2xl">
+        <Dialog.Content
+          onCloseAutoFocus={returnFocus}
+          className="border-border bg-card fixed top-1/2 left-1/2 z-50 flex max-h-[85vh] w-[calc(100vw-2rem)] max-w-3xl -translate-x-1/2 -translate-y-1/2 flex-col rounded-xl border shadow-2xl"
+        >
           <div className="border-border border-b px-6 py-4 pr-12">
             <Dialog.Title className="flex items-center gap-2 text-xl font-bold">
               <Hammer className="text-primary size-5" aria-hidden />
