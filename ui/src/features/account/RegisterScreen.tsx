@@ -122,6 +122,12 @@ export function RegisterScreen() {
             aria-checked={termsAccepted}
             aria-label="Accept the terms"
             onClick={() => setTermsAccepted((v) => !v)}
+            // As a native check box: Space ticks it, Enter sends the form.
+            onKeyDown={(event) => {
+              if (event.key !== 'Enter') return;
+              event.preventDefault();
+              event.currentTarget.form?.requestSubmit();
+            }}
             className={`mt-0.5 flex size-5 shrink-0 items-center justify-center rounded border transition-colors ${
               termsAccepted
                 ? 'border-primary bg-primary text-primary-foreground'

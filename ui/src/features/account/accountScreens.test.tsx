@@ -89,6 +89,23 @@ describe('registration', () => {
     expect(apiClient.token).toBe('new-tok');
   });
 
+  it('sends the form on Enter in the ticked terms box, which stays ticked', async () => {
+    host.handlers.api_request = apiRoutes({
+      'POST /api/auth/register': ok({ token: 't', user: { id: 9, username: 'kai' } }),
+    });
+    show(<RegisterScreen />);
+    type('Username', 'kai');
+    type('Email', 'kai@example.com');
+    type('Password', 'pw');
+    type('Confirm Password', 'pw');
+    const box = screen.getByRole('checkbox');
+    fireEvent.click(box);
+    // false: the key's own activation, which would untick the box, is cancelled.
+    expect(fireEvent.keyDown(box, { key: 'Enter' })).toBe(false);
+    expect(box.getAttribute('aria-checked')).toBe('true');
+    await waitFor(() => expect(path()).toBe('/select-archetype'));
+  });
+
   it('refuses a malformed e-mail at the field and sends nothing', () => {
     show(<RegisterScreen />);
     type('Email', 'not-an-address');
