@@ -3,6 +3,8 @@
 // inside the window and its Close button closes it; at 1200×800 and 1400×900
 // no two items of the top bar overlap while an update is ready; and a
 // returning player gets from the landing page into the game with one click.
+// With the chat panel open (as it starts), no control of any game page lies
+// under it at 1200×800 or 1400×900.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -144,6 +146,33 @@ async function resize(driver, width, height) {
   await sleep(500);
 }
 
+/**
+ * The visible controls of the page, outside the chat panel, whose middle the
+ * open chat panel takes: what a click there would reach instead of them.
+ */
+const controlsUnderChat = (driver) =>
+  driver.executeScript(`
+    const chat = document.querySelector('[data-chat-panel]');
+    if (!chat) return ['the chat panel is not open'];
+    const controls = document.querySelectorAll(
+      'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="switch"], [role="checkbox"], [role="slider"]',
+    );
+    const under = [];
+    for (const el of controls) {
+      if (chat.contains(el)) continue;
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0 || getComputedStyle(el).visibility === 'hidden') continue;
+      const x = r.left + r.width / 2;
+      const y = r.top + r.height / 2;
+      if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
+      const hit = document.elementFromPoint(x, y);
+      if (hit && chat.contains(hit)) {
+        const name = (el.getAttribute('aria-label') || el.textContent || el.tagName).trim().slice(0, 40);
+        under.push(name + ' at ' + Math.round(x) + ',' + Math.round(y));
+      }
+    }
+    return under;`);
+
 describe('what a player sees', { timeout: 600000 }, () => {
   const journey = useJourney();
   let work;
@@ -159,7 +188,7 @@ describe('what a player sees', { timeout: 600000 }, () => {
   });
   after(() => rmSync(work, { recursive: true, force: true }));
 
-  test('axe-core finds no serious or critical fault on any route or open dialog', async () => {
+  test('axe-core finds no serious or critical fault on any route or open dialog, and no control lies under the open chat panel', async () => {
     await journey.startServer();
     const player = await registerPlayer(journey.server, 'Auditor');
     const { driver } = await journey.launch({ label: 'audit' });
@@ -177,6 +206,17 @@ describe('what a player sees', { timeout: 600000 }, () => {
       await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
       await settle(driver);
       await audit(route);
+      // Pages outside the game frame have no chat panel to cover them.
+      if ((await driver.findElements(By.css('[data-chat-panel]'))).length === 0) continue;
+      for (const [width, height] of [
+        [1200, 800],
+        [1400, 900],
+      ]) {
+        await resize(driver, width, height);
+        for (const line of await controlsUnderChat(driver)) {
+          faults.push(`${route} at ${width}×${height}: under the chat panel: ${line}`);
+        }
+      }
     }
 
     // The dialogs of the kingdom page, the help guide and the player menu.

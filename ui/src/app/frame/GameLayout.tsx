@@ -12,7 +12,7 @@ export function GameLayout({ children }: { children: ReactNode }) {
   useShortcuts();
   useDesktopNotices();
   return (
-    <div className="bg-background min-h-full">
+    <div data-game-frame="" className="bg-background min-h-full">
       <TopBar />
       <main className="pt-16">
         {/* In the flow under the bar, so it pushes the page down rather than covering it. */}

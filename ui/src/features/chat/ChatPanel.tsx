@@ -65,6 +65,8 @@ export function ChatPanel(deps: ChatPanelDeps) {
   return (
     <aside
       aria-label="Chat"
+      // The frame keeps the page clear of the open panel (index.css).
+      data-chat-panel=""
       // Esc closes the panel, as it closes any open dialog or menu.
       onKeyDown={(event) => {
         if (event.key === 'Escape' && !event.defaultPrevented) chat.close();
