@@ -28,7 +28,7 @@ TEST(MobLevels, TopLevelRisesOneEveryEightTilesFromTheFreeRing) {
     };
     // Both sides of the first steps, and the cap at the edge of the world.
     const Case cases[] = {{20, 1, 3}, {27, 1, 3}, {28, 1, 4},    {35, 1, 4},    {36, 1, 5},
-                          {59, 1, 7}, {60, 3, 8}, {235, 24, 29}, {236, 25, 30}, {250, 25, 30}};
+                          {51, 1, 6}, {52, 2, 7}, {235, 24, 29}, {236, 25, 30}, {250, 25, 30}};
     for (const auto& c : cases) {
         auto band = mob_level_band(c.ring);
         EXPECT_EQ(band.lowest, c.lowest) << "ring " << c.ring;
