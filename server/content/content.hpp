@@ -78,6 +78,23 @@ struct MobKind {
 // The twenty kinds the world map knows glyphs for.
 const std::vector<MobKind>& mob_kinds();
 
+// Enemy levels grow with the distance from the spawn point, so a new hero meets foes of
+// its own size first. `ring` is the larger of the two axis distances from the spawn
+// point; enemies never stand inside kMobFreeRing. The ring just outside holds levels up
+// to kMobStartTopLevel, and every kMobTilesPerLevel tiles farther out the top level rises
+// by one (at most kMobMaxLevel); the lowest level is kMobLevelSpan below the top.
+constexpr int kMobFreeRing = 20;
+constexpr int kMobStartTopLevel = 3;
+constexpr int kMobTilesPerLevel = 8;
+constexpr int kMobLevelSpan = 5;
+constexpr int kMobMaxLevel = 30;
+
+struct LevelBand {
+    int lowest;
+    int highest;
+};
+LevelBand mob_level_band(int ring);
+
 }  // namespace kelvaro::content
 
 namespace kelvaro::content {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "content/content.hpp"
 
 namespace kelvaro::content {
@@ -26,6 +28,12 @@ const std::vector<MobKind>& mob_kinds() {
         {"demon", "Demon", 16, 28, false},
     };
     return list;
+}
+
+LevelBand mob_level_band(int ring) {
+    int beyond = ring > kMobFreeRing ? ring - kMobFreeRing : 0;
+    int highest = std::min(kMobMaxLevel, kMobStartTopLevel + beyond / kMobTilesPerLevel);
+    return {std::max(1, highest - kMobLevelSpan), highest};
 }
 
 }  // namespace kelvaro::content

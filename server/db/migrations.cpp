@@ -331,6 +331,13 @@ CREATE INDEX combat_instances_lost ON combat_instances(user_id)
 CREATE INDEX player_quests_claimed ON player_quests(user_id) WHERE status = 'claimed';
 CREATE INDEX player_items_equipped ON player_items(user_id, item_id) WHERE equipped = 1;
 )sql"},
+    // Enemies are fought on the server: a defeated one is down until `respawn_ms`. The
+    // world is placed again (at start-up, into the emptied table) with levels that grow
+    // with the distance from the spawn point; nothing refers to an enemy's row.
+    {13, R"sql(
+ALTER TABLE mobs ADD COLUMN respawn_ms INTEGER;
+DELETE FROM mobs;
+)sql"},
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(ServerErrors, ProtectedEndpointsRefuseMissingMalformedAndUnknownTokens) {
         {"POST", "/api/kingdom/buildings/1/upgrade"},
         {"GET", "/api/exp/stats"},
         {"GET", "/api/mobs"},
+        {"POST", "/api/mobs/mob-1/attack"},
         {"GET", "/api/combat/units"},
         {"POST", "/api/archetypes/select"},
         {"GET", "/api/archetypes/my/archetype"},

@@ -1,9 +1,11 @@
-// The reader of the world's enemy list, GET "/api/mobs" (the world map and the
-// side panel's mini map). Overlapping asks share one request.
+// The world's enemies: the list, GET "/api/mobs" (the world map and the side
+// panel's mini map; overlapping asks share one request), and the hero's blow
+// against one, POST "/api/mobs/{id}/attack", which the server decides and, when
+// the enemy falls, pays.
 
 import { apiClient } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
-import { answerOf, id, listOf, num, optional, record, text } from './answer';
+import { answerOf, bool, id, listOf, num, optional, or, record, text } from './answer';
 import { sharedInFlight } from './inFlight';
 
 // An enemy without a place on the map is a malformed answer; every other
@@ -36,3 +38,32 @@ export const fetchMobs: () => Promise<Mob[]> = sharedInFlight(
   () => apiClient.get<unknown>(Endpoints.mobs.list).then(readMobs),
   () => apiClient.token,
 );
+
+const readBlow = answerOf(
+  'attack',
+  record({
+    damage: num,
+    defeated: bool,
+    hp: num,
+    maxHp: num,
+    mobDamage: or(num, 0),
+    // Present when the enemy fell: what the server credited for it.
+    rewards: optional(record({ exp: num, gold: num })),
+  }),
+);
+
+/** One blow as the server decided it; `rewards` is what it credited, when the enemy fell. */
+export type MapBlow = ReturnType<typeof readBlow>;
+
+/**
+ * The hero, standing at `from`, strikes the enemy `mobId`. Throws when the
+ * server refuses (unknown or fallen enemy, too far away) or the call fails.
+ */
+export async function attackMob(mobId: string, from: { x: number; y: number }): Promise<MapBlow> {
+  return readBlow(
+    await apiClient.post<unknown>(Endpoints.mobs.attack(encodeURIComponent(mobId)), {
+      x: from.x,
+      y: from.y,
+    }),
+  );
+}

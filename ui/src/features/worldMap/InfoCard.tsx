@@ -1,6 +1,7 @@
 import { LoaderCircle, Sword } from 'lucide-react';
 import { behaviorFrame, capitalise, mobGlyph } from './glyphs';
 import { distance } from './rules';
+import type { Death } from './state';
 import type { AttackResult, MapMob, Point, SelectedTile } from './types';
 
 interface Props {
@@ -10,6 +11,8 @@ interface Props {
   attacking: boolean;
   result: AttackResult | null;
   error: string | null;
+  /** The enemy that last killed the hero, until the hero moves again. */
+  death: Death | null;
   onAttack(): void;
 }
 
@@ -22,6 +25,7 @@ export function InfoCard(props: Props) {
   return (
     <section className="bg-card border-border rounded-xl border p-4">
       <h2 className="mb-3 font-semibold">{title}</h2>
+      {props.death && <DeathNotice death={props.death} />}
       {props.mob ? (
         <EnemyDetails {...props} mob={props.mob} />
       ) : props.tile ? (
@@ -32,6 +36,22 @@ export function InfoCard(props: Props) {
         </p>
       )}
     </section>
+  );
+}
+
+function DeathNotice({ death }: { death: Death }) {
+  return (
+    <div
+      role="alert"
+      data-testid="death-notice"
+      className="mb-3 rounded-md border border-red-500/60 bg-red-950/60 p-2 text-sm"
+    >
+      <p className="font-semibold text-red-300">You died</p>
+      <p>
+        Killed by {death.name} (Lvl {death.level}). You are back at the spawn point with full
+        health.
+      </p>
+    </div>
   );
 }
 
@@ -148,6 +168,11 @@ function EnemyDetails({
           )}
           {result.rewards && result.rewards.gold !== 0 && (
             <p className="text-yellow-300">+{result.rewards.gold} Kelvaro Coins</p>
+          )}
+          {result.sample && result.defeated && (
+            <p className="text-muted-foreground text-xs">
+              Sample enemy (the server sent none): nothing is credited.
+            </p>
           )}
         </div>
       )}

@@ -6,6 +6,9 @@ import type { Point } from './types';
 interface Props {
   zoomIndex: number;
   walking: boolean;
+  /** Why the last auto-walk ended, if it did. */
+  walkNote: string | null;
+  walkTarget: Point | null;
   player: Point;
   onWalkTo(x: string, y: string): void;
   onStop(): void;
@@ -87,6 +90,16 @@ export function MapControls(props: Props) {
         <Navigation aria-hidden className="size-4 text-blue-400" />
         {props.player.x},{props.player.y}
       </span>
+      {/* Always present, so a note appearing never moves the map. */}
+      <p
+        role="status"
+        data-testid="walk-note"
+        className="text-muted-foreground min-h-5 w-full text-sm"
+      >
+        {props.walking && props.walkTarget
+          ? `Auto-walk: walking to (${props.walkTarget.x}, ${props.walkTarget.y})...`
+          : props.walkNote}
+      </p>
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiRoutes, installFakeHost, ok } from '../../test/fakeHost';
+import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../../test/fakeHost';
 import { DESCRIPTION_SETTLE_MS } from './MapCanvas';
 import { openArea } from './testWorld';
 import { WorldMapScreen } from './WorldMapScreen';
@@ -26,23 +26,30 @@ const orc = {
   position_y: home.y,
 };
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  toasts.length = 0;
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-  installFakeHost({
+let host: FakeHost;
+/** The fake server: the player's start data, the orc, and any further routes. */
+function serve(routes: Record<string, unknown> = {}, hp = 80) {
+  host = installFakeHost({
     api_request: apiRoutes({
       'GET /api/auth/me': ok({
         position_x: home.x,
         position_y: home.y,
         level: 2,
-        hp: 80,
+        hp,
         maxHp: 100,
         archetype_id: 'runebound',
       }),
       'GET /api/mobs': ok([orc]),
+      ...routes,
     }),
   });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  toasts.length = 0;
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  serve();
 });
 afterEach(() => {
   cleanup();
@@ -120,14 +127,23 @@ describe('world map screen', () => {
     expect(description()).toBe(at(home.x, home.y - 2));
   });
 
-  it('selects an enemy, attacks it and counts the counter-attack', async () => {
+  it('selects an enemy and lands the blow the server decided, from where the hero stands', async () => {
+    const sent: unknown[] = [];
+    serve({
+      'POST /api/mobs/orc-1/attack': (args: Record<string, unknown>) => {
+        sent.push(JSON.parse(String(args.body)));
+        return ok({ success: true, damage: 14, defeated: false, hp: 36, maxHp: 50, mobDamage: 8 });
+      },
+    });
     await open();
     fireEvent.click(canvas(), over(orc.position_x, orc.position_y));
     expect(screen.getByText('Enemy Details')).toBeTruthy();
     expect(description()).toContain('Selected enemy: Orc, Aggressive, level 4, 50 of 50 health');
     expect(screen.getByText('Will attack!')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Attack' }));
-    // damage ⌊(10 + 4) × 1.0⌋ = 14; counter ⌊10 × 0.85⌋ = 8.
+    expect(screen.getByText('Attacking...')).toBeTruthy();
+    await act(async () => undefined);
+    expect(sent).toEqual([{ x: home.x, y: home.y }]);
     expect(screen.getByText('You dealt 14 damage!')).toBeTruthy();
     expect(screen.getByText('36 / 50')).toBeTruthy();
     expect(hp()).toContain('72/100');
@@ -136,6 +152,70 @@ describe('world map screen', () => {
       description: 'Dealt 14 damage to Orc, took 8 damage',
       variant: undefined,
     });
+  });
+
+  it("shows a victory's rewards as the server credited them and reloads the treasury", async () => {
+    serve({
+      'POST /api/mobs/orc-1/attack': ok({
+        damage: 50,
+        defeated: true,
+        hp: 0,
+        maxHp: 50,
+        mobDamage: 0,
+        rewards: { exp: 60, gold: 27 },
+      }),
+      'GET /api/kingdom': ok({ kingdom: { gold: 1527 } }),
+    });
+    await open();
+    fireEvent.click(canvas(), over(orc.position_x, orc.position_y));
+    fireEvent.click(screen.getByRole('button', { name: 'Attack' }));
+    await act(async () => undefined);
+    expect(screen.getByText('🎉 Enemy Defeated!')).toBeTruthy();
+    expect(screen.getByText('+60 EXP')).toBeTruthy();
+    expect(screen.getByText('+27 Kelvaro Coins')).toBeTruthy();
+    expect(screen.getByText('(500x500) • 0 enemies')).toBeTruthy();
+    expect(host.apiCalls().map(([m, e]) => `${String(m)} ${String(e)}`)).toContain(
+      'GET /api/kingdom',
+    );
+  });
+
+  it('says so when the server refuses the blow, and shows no rewards', async () => {
+    serve({
+      'POST /api/mobs/orc-1/attack': fail(
+        'HTTP 409 Conflict: {"error":"Orc has already been defeated"}',
+      ),
+    });
+    await open();
+    fireEvent.click(canvas(), over(orc.position_x, orc.position_y));
+    fireEvent.click(screen.getByRole('button', { name: 'Attack' }));
+    await act(async () => undefined);
+    expect(screen.getByText('The attack was not made: Orc has already been defeated')).toBeTruthy();
+    expect(screen.queryByText('Attack Result:')).toBeNull();
+    expect(screen.queryByText(/EXP/)).toBeNull();
+    expect(screen.getByText('(500x500) • 0 enemies')).toBeTruthy();
+    expect(toasts.at(-1)).toEqual({
+      title: 'Attack refused',
+      description: 'Orc has already been defeated',
+      variant: 'destructive',
+    });
+  });
+
+  it('a death is told in the log and the info card, not only in a toast', async () => {
+    serve({}, 10);
+    await open();
+    await act(async () => vi.advanceTimersByTime(3000));
+    expect(screen.getByTestId('position').textContent).toBe('250,250');
+    expect(screen.getByTestId('combat-log').textContent).toContain(
+      'You were killed by Orc (Lvl 4) and woke at the spawn point (250, 250).',
+    );
+    expect(screen.getByTestId('death-notice').textContent).toBe(
+      'You diedKilled by Orc (Lvl 4). You are back at the spawn point with full health.',
+    );
+    // Still there long after the toast, until the hero moves.
+    await act(async () => vi.advanceTimersByTime(30000));
+    expect(screen.getByTestId('death-notice')).toBeTruthy();
+    fireEvent.keyDown(window, { key: 'd' });
+    expect(screen.queryByTestId('death-notice')).toBeNull();
   });
 
   it('maps clicks and double-clicks on the canvas to the tile under the pointer', async () => {

@@ -16,7 +16,10 @@ import { useWorldMap, type WorldMapOptions } from './useWorldMap';
 import { zoomAt } from './viewport';
 import { WorldMiniMap } from './WorldMiniMap';
 
-/** The world map at "/map": walk, explore and fight. Nothing here reaches the server. */
+/**
+ * The world map at "/map": walk, explore and fight. Walking and the enemies'
+ * moves stay on the page; a blow against a server enemy is the server's to decide and pay.
+ */
 export function WorldMapScreen(options: WorldMapOptions = {}) {
   const { state, dragging, frameRef, mobsByTile, actions } = useWorldMap(options);
   const settings = useGameSettings((s) => s.settings);
@@ -41,6 +44,8 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
         <MapControls
           zoomIndex={state.zoomIndex}
           walking={state.walking}
+          walkNote={state.walkNote}
+          walkTarget={state.walkTarget}
           player={player}
           onWalkTo={actions.walkToCoordinates}
           onStop={actions.stop}
@@ -83,6 +88,7 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
           attacking={state.attacking}
           result={state.attackResult}
           error={state.attackError}
+          death={state.death}
           onAttack={actions.attack}
         />
         <CombatLog lines={state.log} />

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { attackSelected, removeDefeated } from './combat';
+import { attackSelected, landBlow, refuseAttack, removeDefeated, startAttack } from './combat';
 import { generateDemoMobs, mobsFromAnswer } from './enemies';
 import { isPassable, terrainAt } from '../../shared/terrain';
 import { mob, openArea, sequence, world } from './testWorld';
@@ -38,13 +38,18 @@ describe('attacking the selected enemy', () => {
     // r: 0.5 for damage (20), 0 for the counter (⌊200 × 0.7⌋ = 140).
     const out = attackSelected(s, sequence(0.5, 0));
     expect(out.state.attackResult).toEqual({ damage: 20, defeated: false, mobDamage: 140 });
-    expect(out.state.log).toEqual(['Troll counter-attacked for 140 damage!']);
+    // The death stays on the page: in the log and as the info card's notice.
+    expect(out.state.log).toEqual([
+      'You were killed by Troll (Lvl 9) and woke at the spawn point (250, 250).',
+      'Troll counter-attacked for 140 damage!',
+    ]);
+    expect(out.state.death).toEqual({ name: 'Troll', level: 9 });
     expect(out.state.player).toMatchObject({ x: 250, y: 250, hp: 100 });
     expect(out.toasts.map((t) => t.title)).toEqual(['You Died!', 'Attack Landed!']);
     expect(out.toasts[1]?.description).toBe('Dealt 20 damage to Troll, took 140 damage');
   });
 
-  it('defeats with rewards, no counter, and removes the enemy 1.5 s later', () => {
+  it("lands the server's defeat with what it credited, and removes the enemy 1.5 s later", () => {
     const target = mob({ id: 'w', x: player.x - 1, y: player.y, hp: 10, atk: 50, level: 4 });
     const s = world({
       player,
@@ -52,19 +57,55 @@ describe('attacking the selected enemy', () => {
       selectedMob: { ...target },
       selectedTile: { x: target.x, y: target.y, kind: 'plains', explored: true },
     });
-    const out = attackSelected(s, sequence(0.5));
-    expect(out.state.attackResult).toEqual({
-      damage: 20,
+    const start = startAttack(s);
+    expect(start.state.attacking).toBe(true);
+    expect(start.target).toBe(target);
+    const out = landBlow(start.state, target, {
+      damage: 22,
       defeated: true,
-      rewards: { exp: 60, gold: 32 },
+      hp: 0,
+      mobDamage: 0,
+      rewards: { exp: 60, gold: 29 },
+    });
+    expect(out.state.attacking).toBe(false);
+    expect(out.state.attackResult).toEqual({
+      damage: 22,
+      defeated: true,
+      rewards: { exp: 60, gold: 29 },
     });
     expect(out.state.mobs[0]).toMatchObject({ hp: 0, state: 'dead' });
     expect(out.defeatedId).toBe('w');
-    expect(out.toasts[0]?.description).toBe('Dealt 20 damage and defeated Wolf!');
+    expect(out.toasts[0]?.description).toBe('Dealt 22 damage and defeated Wolf!');
     const later = removeDefeated(out.state, 'w', true);
     expect(later.mobs).toEqual([]);
     expect(later.selectedMob).toBeNull();
     expect(later.selectedTile).toBeNull();
+  });
+
+  it('credits nothing for a sample enemy', () => {
+    const target = mob({ x: player.x - 1, y: player.y, hp: 10, isDemo: true });
+    const out = attackSelected(
+      world({ player, mobs: [target], selectedMob: { ...target } }),
+      () => 0.5,
+    );
+    expect(out.state.attackResult).toEqual({ damage: 20, defeated: true, sample: true });
+  });
+
+  it("shows a refusal in the server's words; an enemy the server no longer has leaves the map", () => {
+    const target = mob({ x: player.x + 1, y: player.y });
+    const s = startAttack(world({ player, mobs: [target], selectedMob: { ...target } })).state;
+    const gone = refuseAttack(s, target, 'Wolf has already been defeated', true);
+    expect(gone.state).toMatchObject({
+      attacking: false,
+      attackResult: null,
+      attackError: 'The attack was not made: Wolf has already been defeated',
+    });
+    expect(gone.state.mobs[0]?.state).toBe('dead');
+    expect(gone.toasts).toEqual([
+      { kind: 'error', title: 'Attack refused', description: 'Wolf has already been defeated' },
+    ]);
+    const unanswered = refuseAttack(s, target, 'the game server did not answer', false);
+    expect(unanswered.state.mobs[0]).toBe(target);
   });
 
   it('refuses a diagonal neighbour, a dead or vanished enemy', () => {

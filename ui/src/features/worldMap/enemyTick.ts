@@ -3,7 +3,15 @@
 
 import { CHASE_MAX, CHASE_MIN, STRIKE_COOLDOWN_MS } from './constants';
 import { distance, isLive, onMap, passableAt, tileKey } from './rules';
-import { addLogLine, follow, hurtPlayer, type Outcome, type WorldState } from './state';
+import {
+  addLogLine,
+  follow,
+  hurtPlayer,
+  recordDeath,
+  type Death,
+  type Outcome,
+  type WorldState,
+} from './state';
 import type { MapMob, MapToast, Point, Random } from './types';
 
 const sign = (v: number): number => (v > 0 ? 1 : v < 0 ? -1 : 0);
@@ -41,6 +49,7 @@ export function enemyTick(state: WorldState, random: Random, now: number): Outco
   let log = state.log;
   const toasts: MapToast[] = [];
   let changed = false;
+  let death: Death | undefined;
 
   const mobs = start.map((mob): MapMob => {
     if (mob.state === 'dead') return mob;
@@ -57,6 +66,7 @@ export function enemyTick(state: WorldState, random: Random, now: number): Outco
       player = hurt.player;
       if (hurt.toast) toasts.push(hurt.toast);
       log = addLogLine(log, `${mob.name} hit you for ${damage} damage!`);
+      if (hurt.death) death = hurt.death;
       changed = true;
       return { ...mob, lastStrikeAt: now, state: 'combat' };
     }
@@ -74,5 +84,6 @@ export function enemyTick(state: WorldState, random: Random, now: number): Outco
   });
 
   if (!changed) return { state, toasts };
-  return { state: follow(state, { ...state, mobs, player, log }), toasts };
+  const next = { ...state, mobs, player, log };
+  return { state: follow(state, death ? recordDeath(next, death) : next), toasts };
 }

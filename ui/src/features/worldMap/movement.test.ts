@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { isPassable, terrainAt } from '../../shared/terrain';
-import { stepPlayer, walkStep, walkToCoordinates, walkToTile } from './movement';
+import { stepPlayer, stopWalking, walkStep, walkToCoordinates, walkToTile } from './movement';
 import { mob, openArea, shore, world } from './testWorld';
 
 const at = (x: number, y: number) => ({ ...world().player, x, y });
@@ -69,6 +69,7 @@ describe('auto-walk', () => {
     ]);
     expect(s.walking).toBe(false);
     expect(s.walkTarget).toBeNull();
+    expect(s.walkNote).toBe(`Auto-walk arrived at (${o.x + 2}, ${o.y + 2}).`);
   });
 
   it('goes vertically when the horizontal tile holds an enemy, diagonally when both are held', () => {
@@ -98,6 +99,10 @@ describe('auto-walk', () => {
       title: 'Auto-walk Stopped',
       description: 'Aggressive Orc detected!',
     });
+    // The page keeps saying why the walk ended after the toast has gone.
+    expect(beside.state.walkNote).toBe(
+      `Auto-walk stopped: an aggressive Orc (Lvl 3) is next to you at (${o.x}, ${o.y + 1}).`,
+    );
 
     // A diagonal neighbour is at distance 2: no stop.
     const diagonal = walkStep(
@@ -111,6 +116,9 @@ describe('auto-walk', () => {
       description: 'Enemy in the way!',
     });
     expect(inTheWay.state.walking).toBe(false);
+    expect(inTheWay.state.walkNote).toBe(
+      `Auto-walk stopped: Wolf (Lvl 3) stands in the way at (${o.x + 1}, ${o.y}).`,
+    );
 
     const { land, blocked } = shore();
     const wall = walkStep(
@@ -125,6 +133,12 @@ describe('auto-walk', () => {
       description: 'Cannot reach destination',
     });
     expect(wall.state.player).toMatchObject(land);
+    expect(wall.state.walkNote).toBe(
+      `Auto-walk stopped: ${terrainAt(blocked.x, blocked.y)} at (${blocked.x}, ${blocked.y}) blocks the way (the walk does not go round obstacles).`,
+    );
+    // The Stop button says so too; a new walk or a step clears the note.
+    expect(stopWalking(world(walking)).walkNote).toBe('Auto-walk stopped by you.');
+    expect(walkToTile(wall.state, land.x, land.y).state.walkNote).toBeNull();
   });
 
   it('starts from a double-click unless the tile is impassable or held', () => {

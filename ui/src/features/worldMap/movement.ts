@@ -1,16 +1,18 @@
 // The player's own movement: single steps, and auto-walk towards a tile.
 
 import { MAP_SIZE, STEP_EXPLORE_RADIUS } from './constants';
+import { terrainAt } from '../../shared/terrain';
 import { distance, explore, isLive, liveMobAt, onMap, parseCoordinate, passableAt } from './rules';
 import { errorToast, follow, successToast, type Outcome, type WorldState } from './state';
 
-/** Moves the player onto (x, y), explores round it and clears the last attack. */
+/** Moves the player onto (x, y) and explores round it; a shown death is over. */
 function moveTo(state: WorldState, x: number, y: number): WorldState {
   const added = explore(state.explored, x, y, STEP_EXPLORE_RADIUS);
   const next: WorldState = {
     ...state,
     player: { ...state.player, x, y },
     exploredCount: state.exploredCount + added,
+    death: null,
   };
   return follow(state, next);
 }
@@ -31,12 +33,15 @@ export function stepPlayer(state: WorldState, dx: number, dy: number): Outcome {
     };
   }
   const moved = moveTo(state, x, y);
-  return { state: { ...moved, attackResult: null, attackError: null }, toasts: [] };
+  return {
+    state: { ...moved, attackResult: null, attackError: null, walkNote: null },
+    toasts: [],
+  };
 }
 
 function startWalk(state: WorldState, x: number, y: number): Outcome {
   return {
-    state: { ...state, walking: true, walkTarget: { x, y } },
+    state: { ...state, walking: true, walkTarget: { x, y }, walkNote: null },
     toasts: [successToast('Auto-walk started', `Walking to (${x}, ${y})...`)],
   };
 }
@@ -69,8 +74,19 @@ export function walkToCoordinates(state: WorldState, textX: string, textY: strin
   return startWalk(state, x, y);
 }
 
+/** Ends the walk; `note` says why, on the page until the next walk or step. */
+function endWalk(state: WorldState, note: string): WorldState {
+  return { ...state, walking: false, walkNote: note };
+}
+
+/** The "Stop" button. */
 export function stopWalking(state: WorldState): WorldState {
-  return { ...state, walking: false, walkTarget: null };
+  return {
+    ...state,
+    walking: false,
+    walkTarget: null,
+    walkNote: state.walking ? 'Auto-walk stopped by you.' : state.walkNote,
+  };
 }
 
 const sign = (v: number): number => (v > 0 ? 1 : v < 0 ? -1 : 0);
@@ -83,7 +99,10 @@ export function walkStep(state: WorldState): Outcome {
 
   if (x === target.x && y === target.y) {
     return {
-      state: stopWalking(state),
+      state: {
+        ...endWalk(state, `Auto-walk arrived at (${target.x}, ${target.y}).`),
+        walkTarget: null,
+      },
       toasts: [successToast('Arrived', `Reached coordinates (${target.x}, ${target.y})`)],
     };
   }
@@ -92,7 +111,10 @@ export function walkStep(state: WorldState): Outcome {
   );
   if (threat) {
     return {
-      state: { ...state, walking: false },
+      state: endWalk(
+        state,
+        `Auto-walk stopped: an aggressive ${threat.name} (Lvl ${threat.level}) is next to you at (${threat.x}, ${threat.y}).`,
+      ),
       toasts: [errorToast('Auto-walk Stopped', `Aggressive ${threat.name} detected!`)],
     };
   }
@@ -110,13 +132,20 @@ export function walkStep(state: WorldState): Outcome {
 
   if (!passableAt(next.x, next.y)) {
     return {
-      state: { ...state, walking: false },
+      state: endWalk(
+        state,
+        `Auto-walk stopped: ${terrainAt(next.x, next.y)} at (${next.x}, ${next.y}) blocks the way (the walk does not go round obstacles).`,
+      ),
       toasts: [errorToast('Blocked', 'Cannot reach destination')],
     };
   }
-  if (liveMobAt(state.mobs, next.x, next.y)) {
+  const blocker = liveMobAt(state.mobs, next.x, next.y);
+  if (blocker) {
     return {
-      state: { ...state, walking: false },
+      state: endWalk(
+        state,
+        `Auto-walk stopped: ${blocker.name} (Lvl ${blocker.level}) stands in the way at (${next.x}, ${next.y}).`,
+      ),
       toasts: [errorToast('Blocked', 'Enemy in the way!')],
     };
   }

@@ -28,6 +28,15 @@ export interface WorldState {
   /** Newest first. */
   log: string[];
   mobsLoading: boolean;
+  /** The enemy that last killed the hero; shown until the hero moves again. */
+  death: Death | null;
+  /** Why the last auto-walk ended; shown until the next walk or step. */
+  walkNote: string | null;
+}
+
+export interface Death {
+  name: string;
+  level: number;
 }
 
 export interface Outcome {
@@ -61,6 +70,8 @@ export function initialWorld(): WorldState {
     attackError: null,
     log: [],
     mobsLoading: true,
+    death: null,
+    walkNote: null,
   };
 }
 
@@ -86,12 +97,29 @@ export function hurtPlayer(
   player: MapPlayer,
   damage: number,
   by: Pick<MapMob, 'name' | 'level'>,
-): { player: MapPlayer; toast?: MapToast } {
+): { player: MapPlayer; toast?: MapToast; death?: Death } {
   const hp = Math.max(0, player.hp - damage);
   if (hp > 0) return { player: { ...player, hp } };
   return {
     player: { ...player, hp: player.maxHp, x: SPAWN.x, y: SPAWN.y },
     toast: errorToast('You Died!', `Killed by ${by.name} (Lvl ${by.level})`),
+    death: { name: by.name, level: by.level },
+  };
+}
+
+/** The log line of a death, after the blow's own line. */
+export const deathLine = (d: Death): string =>
+  `You were killed by ${d.name} (Lvl ${d.level}) and woke at the spawn point (${SPAWN.x}, ${SPAWN.y}).`;
+
+/** What a death does besides the player's health and place: logged, shown, and the walk ends. */
+export function recordDeath(state: WorldState, death: Death): WorldState {
+  return {
+    ...state,
+    death,
+    log: addLogLine(state.log, deathLine(death)),
+    ...(state.walking
+      ? { walking: false, walkTarget: null, walkNote: 'Auto-walk stopped: you died.' }
+      : {}),
   };
 }
 

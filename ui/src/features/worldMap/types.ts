@@ -41,7 +41,10 @@ export interface AttackResult {
   damage: number;
   defeated: boolean;
   mobDamage?: number;
+  /** What the server credited for the defeat. */
   rewards?: { exp: number; gold: number };
+  /** A locally generated sample enemy: nothing was credited. */
+  sample?: boolean;
 }
 
 export interface SelectedTile extends Point {

@@ -5,9 +5,19 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
 import { fetchAccount, type Account } from '../../state/account';
 import { useAuthStore } from '../../state/authStore';
-import { fetchMobs, type Mob } from '../../state/world';
+import { ApiError, failureReason } from '../../state/failure';
+import { loadResources } from '../../state/kingdom';
+import { attackMob, fetchMobs, type Mob } from '../../state/world';
 import { toast } from '../../shared/toaster';
-import { attackSelected, removeDefeated } from './combat';
+import {
+  landBlow,
+  refuseAttack,
+  removeDefeated,
+  sampleBlow,
+  startAttack,
+  type AttackOutcome,
+  type Blow,
+} from './combat';
 import {
   DEFEATED_REMOVAL_MS,
   ENEMY_RELOAD_MS,
@@ -31,7 +41,7 @@ import {
 } from './selection';
 import { initialWorld, windowOf, type Outcome, type WorldState } from './state';
 import type { FrameSpace } from './viewport';
-import type { MapToast, Point, Random } from './types';
+import type { MapMob, MapToast, Point, Random } from './types';
 
 export interface WorldMapOptions {
   random?: Random;
@@ -79,12 +89,38 @@ const PAGE_PX = 800;
 const wheelPixels = (delta: number, mode: number): number =>
   mode === 1 ? delta * LINE_PX : mode === 2 ? delta * PAGE_PX : delta;
 
+/** A refused blow: the server's words; an enemy it has no more of leaves the map. */
+function refused(state: WorldState, target: MapMob, error: unknown): Outcome {
+  const gone = error instanceof ApiError && (error.status === 404 || error.status === 409);
+  const reason =
+    error instanceof ApiError && error.status === undefined
+      ? 'the game server did not answer'
+      : failureReason(error, 'the game server did not answer');
+  return refuseAttack(state, target, reason, gone);
+}
+
+/** After a paid victory the top bar shows the credited coins at once. */
+async function showCredited(): Promise<void> {
+  try {
+    await loadResources({ fresh: true });
+  } catch (error) {
+    console.error('Failed to reload resources after a victory', error);
+  }
+}
+
 export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOptions = {}) {
   const [state, setState] = useState(initialWorld);
   const ref = useRef(state);
   const [dragging, setDragging] = useState(false);
   const anchor = useRef<Point | null>(null);
   const removals = useRef(new Set<ReturnType<typeof setTimeout>>());
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
   const random$ = useRef(random);
   const now$ = useRef(now);
 
@@ -218,20 +254,45 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       centre: () => apply(centre),
       frameSpace: (space: FrameSpace) => apply((s) => resizeFrame(s, space)),
       attack: () => {
-        const selectedId = ref.current.selectedMob?.id;
-        let defeated: string | undefined;
-        apply((s) => {
-          const outcome = attackSelected(s, random$.current);
-          defeated = outcome.defeatedId;
-          return outcome;
-        });
-        if (defeated === undefined) return;
-        const id = defeated;
-        const timer = setTimeout(() => {
-          removals.current.delete(timer);
-          apply((s) => removeDefeated(s, id, selectedId === id));
-        }, DEFEATED_REMOVAL_MS);
-        removals.current.add(timer);
+        const before = ref.current;
+        const selectedId = before.selectedMob?.id;
+        const start = startAttack(before);
+        apply(() => start);
+        const target = start.target;
+        if (!target) return;
+
+        const land = (blow: Blow) => {
+          let outcome: AttackOutcome | undefined;
+          apply((s) => {
+            outcome = landBlow(s, target, blow);
+            return outcome;
+          });
+          const id = outcome?.defeatedId;
+          if (id === undefined) return;
+          const timer = setTimeout(() => {
+            removals.current.delete(timer);
+            apply((s) => removeDefeated(s, id, selectedId === id));
+          }, DEFEATED_REMOVAL_MS);
+          removals.current.add(timer);
+        };
+        if (target.isDemo) {
+          land(sampleBlow(target, before.player.level, random$.current));
+          return;
+        }
+        // The server decides the blow from where the hero stands now, and pays a defeat.
+        const from = { x: before.player.x, y: before.player.y };
+        attackMob(target.id, from).then(
+          (blow) => {
+            if (!mounted.current) return;
+            land(blow);
+            if (blow.rewards) void showCredited();
+          },
+          (error: unknown) => {
+            if (!mounted.current) return;
+            console.error('Attack refused', error);
+            apply((s) => refused(s, target, error));
+          },
+        );
       },
       pointerDown: (event: PointerEvent<HTMLDivElement>) => {
         if (event.button !== 0 && event.button !== 1) return;
