@@ -140,6 +140,7 @@ function EnemyDetails({
         type="button"
         onClick={onAttack}
         disabled={disabled}
+        aria-keyshortcuts="F"
         className="flex w-full items-center justify-center gap-2 rounded-md bg-red-600 py-2 font-semibold text-white hover:bg-red-500 disabled:cursor-not-allowed disabled:opacity-50"
       >
         {attacking ? (

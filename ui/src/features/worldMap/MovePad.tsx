@@ -42,6 +42,7 @@ export const MovePad = memo(function MovePad({
       <p className="text-muted-foreground text-xs">
         Arrow keys / WASD to move • Double-click to auto-walk • Drag to pan • Scroll to zoom/pan
       </p>
+      <p className="text-muted-foreground text-xs">E to pick the nearest enemy • F to attack it</p>
     </div>
   );
 });

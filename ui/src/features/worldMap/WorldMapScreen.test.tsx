@@ -154,6 +154,31 @@ describe('world map screen', () => {
     });
   });
 
+  it('picks the nearest enemy in view with E and attacks it with F, as the Attack button does', async () => {
+    const sent: unknown[] = [];
+    serve({
+      'GET /api/mobs': ok([
+        { ...orc, id: 'far-1', name: 'Wolf', position_x: home.x + 3, position_y: home.y },
+        orc,
+      ]),
+      'POST /api/mobs/orc-1/attack': (args: Record<string, unknown>) => {
+        sent.push(JSON.parse(String(args.body)));
+        return ok({ success: true, damage: 14, defeated: false, hp: 36, maxHp: 50, mobDamage: 8 });
+      },
+    });
+    await open();
+    fireEvent.keyDown(window, { key: 'e' });
+    expect(description()).toContain('Selected enemy: Orc');
+    fireEvent.keyDown(window, { key: 'e' });
+    expect(description()).toContain('Selected enemy: Wolf');
+    fireEvent.keyDown(window, { key: 'e' });
+    expect(description()).toContain('Selected enemy: Orc');
+    fireEvent.keyDown(window, { key: 'f' });
+    await act(async () => undefined);
+    expect(sent).toEqual([{ x: home.x, y: home.y }]);
+    expect(screen.getByText('You dealt 14 damage!')).toBeTruthy();
+  });
+
   it("shows a victory's rewards as the server credited them and reloads the treasury", async () => {
     serve({
       'POST /api/mobs/orc-1/attack': ok({

@@ -1,7 +1,7 @@
 // Selecting tiles and enemies, and moving the window: zoom, wheel, drag, centre.
 
 import { TILE_PITCH, ZOOM_LEVELS } from './constants';
-import { centredOrigin, clampOrigin, liveMobAt, roundHalfUp } from './rules';
+import { centredOrigin, clampOrigin, distance, isLive, liveMobAt, roundHalfUp } from './rules';
 import { follow, tileInfo, windowOf, type WorldState } from './state';
 import type { FrameSpace } from './viewport';
 import type { MapMob, Point } from './types';
@@ -29,6 +29,26 @@ export function selectMob(state: WorldState, mob: MapMob): WorldState {
     attackResult: null,
     attackError: null,
   };
+}
+
+/**
+ * The keyboard's way to pick an enemy: the live enemy in view nearest the
+ * hero (then top to bottom, left to right); pressed again, the next nearest,
+ * round to the nearest again. Ignored while walking, and with no enemy in view.
+ */
+export function selectNextEnemy(state: WorldState): WorldState {
+  if (state.walking) return state;
+  const { cols, rows } = windowOf(state);
+  const { x: ox, y: oy } = state.origin;
+  const inView = state.mobs
+    .filter((m) => isLive(m) && m.x >= ox && m.x < ox + cols && m.y >= oy && m.y < oy + rows)
+    .sort(
+      (a, b) => distance(a, state.player) - distance(b, state.player) || a.y - b.y || a.x - b.x,
+    );
+  if (inView.length === 0) return state;
+  const current = inView.findIndex((m) => m.id === state.selectedMob?.id);
+  const next = inView[(current + 1) % inView.length];
+  return next ? selectMob(state, next) : state;
 }
 
 /** One zoom level in (+1) or out (−1), kept within the levels; then the follow rule. */

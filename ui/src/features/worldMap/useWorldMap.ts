@@ -35,6 +35,7 @@ import {
   dragMove,
   resizeFrame,
   selectMob,
+  selectNextEnemy,
   selectTile,
   wheelPan,
   zoomBy,
@@ -51,6 +52,10 @@ export interface WorldMapOptions {
 type Change = (state: WorldState) => WorldState | Outcome;
 
 /** Keys that step the player: arrows, and lower-case w, a, s, d only. */
+/** Picks the nearest enemy in view, then the next; and attacks the one picked. */
+export const ENEMY_KEY = 'e';
+export const ATTACK_KEY = 'f';
+
 const KEY_STEPS: Readonly<Record<string, readonly [number, number]>> = {
   ArrowUp: [0, -1],
   w: [0, -1],
@@ -203,17 +208,6 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
     return () => clearInterval(timer);
   }, [apply, state.walking]);
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const step = keyStep(event.key);
-      if (!step || ref.current.walking || isTextField(event.target)) return;
-      event.preventDefault();
-      apply((s) => stepPlayer(s, step[0], step[1]));
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [apply]);
-
   // The wheel over the map zooms (with Ctrl or Meta) or pans; the page does not scroll.
   const frame = useRef<HTMLDivElement | null>(null);
   const frameRef = useCallback(
@@ -317,6 +311,27 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
     }),
     [apply],
   );
+
+  // Keys from the whole window: the steps, and "e" to pick the nearest enemy
+  // in view (again: the next) and "f" to attack it, as the Attack button does.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (ref.current.walking || isTextField(event.target)) return;
+      const step = keyStep(event.key);
+      if (step) {
+        event.preventDefault();
+        apply((s) => stepPlayer(s, step[0], step[1]));
+      } else if (event.key === ENEMY_KEY) {
+        event.preventDefault();
+        apply(selectNextEnemy);
+      } else if (event.key === ATTACK_KEY && ref.current.selectedMob && !ref.current.attacking) {
+        event.preventDefault();
+        actions.attack();
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [apply, actions]);
 
   const mobsByTile = useMemo(() => occupancy(state.mobs), [state.mobs]);
   return { state, dragging, frameRef, mobsByTile, actions };
