@@ -66,10 +66,11 @@ TEST(ApiBodyTextTest, ReplacesEachMaximalInvalidUtf8SequenceOnce) {
         {"\xF0\x9F\x8E", r},  // cut-off four-byte sequence: one replacement
         {"\xF0\x9F\x8E"
          "A",
-         r + "A"},                            // the breaking byte is read again
-        {"\xE0\x80", r + r},                  // overlong start: each byte on its own
-        {"\xED\xA0\x80", r + r + r},          // surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+         r + "A"},                    // the breaking byte is read again
+        {"\xE0\x80", r + r},          // overlong start: each byte on its own
+        {"\xED\xA0\x80", r + r + r},  // surrogate
+        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF, U+E000
+        {"\xF4\x90\x80\x80", r + r + r + r},                       // above U+10FFFF
         {"\xC0\xAF", r + r},
         {"\xC3", r},
     };

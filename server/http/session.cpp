@@ -6,7 +6,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "app.hpp"
 #include "http/chat_socket.hpp"
 #include "http/connection_slot.hpp"
+#include "http/transfer_coding.hpp"
 #include "log.hpp"
 
 namespace kelvaro::http {
@@ -61,27 +61,6 @@ class Lingerer : public std::enable_shared_from_this<Lingerer> {
 
 void linger_then_close(beast::tcp_stream stream, std::optional<ConnectionSlot> slot) {
     std::make_shared<Lingerer>(std::move(stream), std::move(slot))->start();
-}
-
-// HTTP/1.1 request bodies come with a length or in chunks; any other transfer coding,
-// a list of codings, or the header repeated is refused rather than guessed at, so that
-// a body can never be read as the next request.
-bool acceptable_transfer_coding(const bhttp::request<bhttp::string_body>& msg) {
-    auto [first, last] = msg.equal_range(bhttp::field::transfer_encoding);
-    if (first == last) {
-        return true;
-    }
-    if (std::next(first) != last || msg.version() < 11) {
-        return false;
-    }
-    std::string_view v = first->value();
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) {
-        v.remove_prefix(1);
-    }
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) {
-        v.remove_suffix(1);
-    }
-    return beast::iequals(v, "chunked");
 }
 
 class Session : public std::enable_shared_from_this<Session> {

@@ -248,6 +248,9 @@ TEST(ChatSocket, TheAllianceChannelIsOneHistoryThatOnlyMembersRead) {
     std::string bob = register_user(port, "bob");
     std::string cyd = register_user(port, "cyd");
     ASSERT_NO_FATAL_FAILURE(found_alliance_with_member(port, ada, bob));
+    // The outsider is in an alliance of their own, so "in some alliance" is not enough.
+    ASSERT_EQ(post(port, "/api/alliance", {{"name", "Stone Oath"}, {"tag", "OATH"}}, cyd).status,
+              201);
 
     ChatClient a(port);
     a.authenticate(ada);
@@ -259,7 +262,7 @@ TEST(ChatSocket, TheAllianceChannelIsOneHistoryThatOnlyMembersRead) {
     a.next_of("user_joined");  // cyd
     b.next_of("user_joined");  // cyd
 
-    // Live: the member hears it, the outsider does not.
+    // Live: the member hears it, the other alliance's member does not.
     a.send({{"type", "chat"}, {"channel", "alliance"}, {"text", "muster at dawn"}});
     EXPECT_EQ(b.next_of("chat")["text"], "muster at dawn");
     EXPECT_EQ(a.next_of("chat")["text"], "muster at dawn");  // the sender's own copy

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { apiGet, registerPlayer, waitFor } from './harness.js';
+import { apiGet, apiPost, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { FORWARDS, ROUTES } from './routes.js';
 import { go, hash, openGameAs, waitForHash } from './ui.js';
@@ -69,6 +69,7 @@ async function serverFacts(server, token) {
 
 // For each route, a text its page shows; pages with nothing from the server
 // (the forms and the legal texts) name a part of their own.
+const FOUNDED = { name: 'Ember Watch', tag: 'EMBR' };
 const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} XP`;
 const EXPECTED = {
   '/': (f) => `Continue as ${f.me.username}`,
@@ -86,12 +87,14 @@ const EXPECTED = {
   '/quests': (f) => f.quests[0].name,
   '/skills': (f) => `Available Points: ${f.skills.skillPoints}`,
   '/inventory': (f) => `Inventory (${f.items.length} / `,
-  '/alliance': () => 'No Alliances Found',
-  '/create-alliance': (f) => `Your Balance\n${f.kingdom.gems} gems`,
+  // Another player's alliance, from the server's list: an empty list is also what
+  // the page shows when it could not read the list at all.
+  '/alliance': () => FOUNDED.name,
+  '/create-alliance': (f) => `Your Balance\n${(f.kingdom.gems / 1000).toFixed(1)}K gems`,
   '/settings': () => 'Music Volume',
   '/profile': (f) => `${f.me.displayName}\nVanguard\nLevel ${f.stats.level}`,
-  // The player is the only one on this server.
-  '/leaderboard': () => 'Top 1 players sorted by level',
+  // The player and the alliance's founder are the only ones on this server.
+  '/leaderboard': () => 'Top 2 players sorted by level',
   '/terms': () => '1. Acceptance of Terms',
   '/privacy': () => '1. Introduction',
 };
@@ -114,9 +117,13 @@ async function pageShows(driver, route, expected) {
 }
 
 describe('every route', () => {
-  const journey = useJourney({ server: true });
+  // Enough gems to found an alliance (1000), and a balance the page cannot mistake
+  // for the founding cost.
+  const journey = useJourney({ server: { extraArgs: ['--starting-gems', '1234'] } });
 
   test('opens signed in and shows its heading and what the server said', async () => {
+    const founder = await registerPlayer(journey.server, 'Founder');
+    await apiPost(journey.server, '/api/alliance', FOUNDED, founder.token);
     const player = await registerPlayer(journey.server, 'Wanderer');
     const facts = await serverFacts(journey.server, player.token);
     const { driver } = await journey.launch({ label: 'routes' });
