@@ -331,6 +331,17 @@ CREATE INDEX combat_instances_lost ON combat_instances(user_id)
 CREATE INDEX player_quests_claimed ON player_quests(user_id) WHERE status = 'claimed';
 CREATE INDEX player_items_equipped ON player_items(user_id, item_id) WHERE equipped = 1;
 )sql"},
+    // What happened to each player lately, for the dashboard (game/activity.hpp).
+    {13, R"sql(
+CREATE TABLE player_activity (
+    id      INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    kind    TEXT NOT NULL,
+    at_ms   INTEGER NOT NULL,
+    detail  TEXT NOT NULL
+);
+CREATE INDEX player_activity_recent ON player_activity(user_id, at_ms DESC, id DESC);
+)sql"},
 };
 
 }  // namespace
