@@ -69,7 +69,7 @@ async function serverFacts(server, token) {
 
 // For each route, a text its page shows; pages with nothing from the server
 // (the forms and the legal texts) name a part of their own.
-const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} XP`;
+const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} Hero XP`;
 const EXPECTED = {
   '/': (f) => `Continue as ${f.me.username}`,
   '/login': (f) => `Continue as ${f.me.username}`,

@@ -132,7 +132,7 @@ describe('settings, profile and leaderboard pages', () => {
     await waitForHash(driver, '#/profile');
     // The dashboard shows the same level and experience lines: wait for the profile's own heading.
     await driver.wait(until.elementLocated(byText('h1', 'Profile')), 20000);
-    await driver.wait(until.elementLocated(byText('span', '0 / 500 XP')), 20000);
+    await driver.wait(until.elementLocated(byText('span', '0 / 500 Hero XP')), 20000);
     await driver.findElement(byText('h2', first.user.username));
     await driver.findElement(byText('span', 'Level 1'));
 
