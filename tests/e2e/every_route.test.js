@@ -77,7 +77,8 @@ const EXPECTED = {
   '/select-archetype': dashboard,
   '/play': dashboard,
   '/game': dashboard,
-  '/kingdom': (f) => `Position: (${f.kingdom.world_x}, ${f.kingdom.world_y})`,
+  // The power the dashboard's statistics read: one figure, army included.
+  '/kingdom': (f) => `Total Power\n${f.stats.totalStats.power}`,
   '/combat': (f) => `Count: ${f.units[0].count}`,
   '/market': (f) => `Your Kelvaro Coins\n${(f.kingdom.gold / 1000).toFixed(1)}K`,
   '/craft': (f) => f.recipes[0].description,
