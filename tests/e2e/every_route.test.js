@@ -77,8 +77,9 @@ const EXPECTED = {
   '/select-archetype': dashboard,
   '/play': dashboard,
   '/game': dashboard,
-  // The power the dashboard's statistics read: one figure, army included.
-  '/kingdom': (f) => `Total Power\n${f.stats.totalStats.power}`,
+  // The power the dashboard's statistics read (one figure, army included),
+  // in the capitals the banner draws its label in.
+  '/kingdom': (f) => `TOTAL POWER\n${f.stats.totalStats.power}`,
   '/combat': (f) => `Count: ${f.units[0].count}`,
   '/market': (f) => `Your Kelvaro Coins\n${(f.kingdom.gold / 1000).toFixed(1)}K`,
   '/craft': (f) => f.recipes[0].description,
