@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { fetchActivity, type ActivityEntry } from '../../state/activity';
+import { useCollectNotice } from '../../state/resources';
 import { UnavailableButton } from '../../shared/UnavailableButton';
 import { activityText, timeAgo } from './activityText';
 
@@ -14,6 +15,9 @@ export function RecentActivity() {
   const [load, setLoad] = useState<Load>('loading');
   const [all, setAll] = useState(false);
 
+  // A collection made on this page is activity too: the list is read again after it.
+  const collections = useCollectNotice((s) => s.notice?.seq ?? 0);
+
   useEffect(() => {
     let alive = true;
     fetchActivity()
@@ -27,7 +31,7 @@ export function RecentActivity() {
     return () => {
       alive = false;
     };
-  }, []);
+  }, [collections]);
 
   const entries = typeof load === 'object' ? load.entries : [];
   const shown = all ? entries : entries.slice(0, RECENT_SHOWN);

@@ -12,7 +12,7 @@ const entry = (fields: Partial<ActivityEntry>): ActivityEntry => ({
 describe('recent activity', () => {
   it.each([
     [
-      { kind: 'collected', amounts: { gold: 604, wood: 0, food: 1500 } },
+      { kind: 'collected', amounts: { food: 1500, gold: 604, wood: 0 } },
       'Resources collected: +604 Kelvaro Coins, +1.5K Food',
     ],
     [{ kind: 'building', subject: 'Farm', level: 1 }, 'Farm built'],

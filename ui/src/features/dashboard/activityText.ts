@@ -3,15 +3,26 @@
 
 import { collectedText } from '../../shared/collectNow';
 import { spelledOut } from '../../shared/displayNames';
+import { ResourceKinds } from '../../shared/resourceKinds';
 import type { Collected } from '../../state/resources';
 import type { ActivityEntry } from '../../state/activity';
+
+/** The amounts in the order the resources are always shown in. */
+function inKindOrder(amounts: Record<string, number> | undefined): Collected {
+  const ordered: Collected = {};
+  for (const { key } of ResourceKinds) {
+    const v = amounts?.[key];
+    if (v !== undefined && key !== 'gems') ordered[key] = v;
+  }
+  return ordered;
+}
 
 /** What happened, in the player's words. */
 export function activityText(entry: ActivityEntry): string {
   const subject = entry.subject ?? '';
   switch (entry.kind) {
     case 'collected':
-      return `Resources collected: ${collectedText((entry.amounts ?? {}) as Collected) || 'nothing'}`;
+      return `Resources collected: ${collectedText(inKindOrder(entry.amounts)) || 'nothing'}`;
     case 'building':
       return (entry.level ?? 0) <= 1
         ? `${subject} built`
