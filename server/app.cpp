@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "game/activity_api.hpp"
 #include "game/alliances.hpp"
 #include "game/archetypes.hpp"
 #include "game/auth.hpp"
@@ -122,6 +123,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
     game::add_inventory_routes(router_);
     game::add_update_routes(router_);
     game::add_alliance_routes(router_);
+    game::add_activity_routes(router_);
 }
 
 Response App::handle(const Request& req) {

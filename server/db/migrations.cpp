@@ -338,6 +338,17 @@ CREATE INDEX player_items_equipped ON player_items(user_id, item_id) WHERE equip
 ALTER TABLE mobs ADD COLUMN respawn_ms INTEGER;
 DELETE FROM mobs;
 )sql"},
+    // What happened to each player lately, for the dashboard (game/activity.hpp).
+    {14, R"sql(
+CREATE TABLE player_activity (
+    id      INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    kind    TEXT NOT NULL,
+    at_ms   INTEGER NOT NULL,
+    detail  TEXT NOT NULL
+);
+CREATE INDEX player_activity_recent ON player_activity(user_id, at_ms DESC, id DESC);
+)sql"},
 };
 
 }  // namespace

@@ -9,12 +9,11 @@
 #include "game/chat_history.hpp"
 #include "game/display_name.hpp"
 #include "game/exp_rules.hpp"
-#include "game/items.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/player_route.hpp"
+#include "game/power.hpp"
 #include "game/progress.hpp"
 #include "game/purse.hpp"
-#include "game/units.hpp"
 #include "json_body.hpp"
 #include "text/caseless.hpp"
 
@@ -435,8 +434,7 @@ std::vector<std::int64_t> alliance_member_ids(db::Database& db, std::int64_t all
 
 std::int64_t player_power(db::Database& db, std::int64_t user_id) {
     auto k = load_kingdom(db, user_id);
-    std::int64_t buildings = k ? kingdom_power(k->buildings) : 0;
-    return buildings + army_power(db, user_id) + equipment_power(db, user_id);
+    return total_power(db, user_id, k ? k->buildings : std::vector<BuildingState>{});
 }
 
 std::vector<AlliancePower> alliance_powers(db::Database& db) {

@@ -165,6 +165,48 @@ Response do_logout(const Request& req, const Params&, Context& ctx, std::int64_t
     return json_response(200, json{{"success", true}});
 }
 
+// Changing the password needs the current one: a session left open on another machine
+// is not enough to take the account. Wrong guesses count as failed sign-ins of the
+// account's e-mail, so this is no way round the sign-in limits. The other sessions of
+// the account end; this one stays signed in.
+Response do_change_password(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
+    json body = parse_object(req.body);
+    std::string current = require_string(body, "currentPassword");
+    std::string next = require_string(body, "newPassword");
+    if (auto e = check_password(next, "newPassword")) {
+        throw ApiError(400, *e);
+    }
+    std::string email;
+    std::string stored;
+    {
+        auto st = ctx.db.prepare("SELECT email, password_hash FROM users WHERE id = ?");
+        st.bind(1, uid);
+        if (!st.step()) {
+            throw ApiError(404, "Account not found");
+        }
+        email = st.col_text(0);
+        stored = st.col_text(1);
+    }
+    if (auto wait = ctx.sign_in_limits.retry_after(req.remote_address, email, ctx.now_ms())) {
+        Response r = error_response(429, "Too many wrong passwords, try again later");
+        r.headers.emplace_back("Retry-After", std::to_string(*wait));
+        return r;
+    }
+    if (!verify_password(stored, current)) {
+        ctx.sign_in_limits.record_failure(req.remote_address, email, ctx.now_ms());
+        throw ApiError(403, "Current password is incorrect");
+    }
+    if (next == current) {
+        throw ApiError(400, "The new password must differ from the current one");
+    }
+    ctx.db.prepare("UPDATE users SET password_hash = ? WHERE id = ?")
+        .bind(1, hash_password(next))
+        .bind(2, uid)
+        .run();
+    int ended = close_other_sessions(ctx.db, req, uid);
+    return json_response(200, json{{"success", true}, {"otherSessionsEnded", ended}});
+}
+
 Response do_me(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     Account a = *load_account(ctx, uid);
     // Upgrades finished since the last write count already; the next write stores them.
@@ -216,12 +258,12 @@ std::optional<std::string> check_email(const std::string& v) {
     return std::nullopt;
 }
 
-std::optional<std::string> check_password(const std::string& v) {
+std::optional<std::string> check_password(const std::string& v, const std::string& field) {
     if (v.size() < 8) {
-        return "Field 'password' must be at least 8 characters";
+        return "Field '" + field + "' must be at least 8 characters";
     }
     if (v.size() > 256) {
-        return "Field 'password' must be at most 256 characters";
+        return "Field '" + field + "' must be at most 256 characters";
     }
     return std::nullopt;
 }
@@ -264,6 +306,7 @@ void add_auth_routes(Router& router) {
     router.add_slow("POST", "/api/auth/login", do_login, login_gate);
     add_player(router, "POST", "/api/auth/logout", Access::Write, do_logout);
     add_player(router, "GET", "/api/auth/me", Access::Read, do_me);
+    add_player(router, "POST", "/api/auth/password", Access::Write, do_change_password);
 }
 
 }  // namespace kelvaro::game

@@ -35,7 +35,8 @@ std::optional<Account> load_account(Context& ctx, std::int64_t user_id);
 // Input rules for registration; each returns the error text, or nothing when valid.
 std::optional<std::string> check_username(const std::string& v);
 std::optional<std::string> check_email(const std::string& v);
-std::optional<std::string> check_password(const std::string& v);
+std::optional<std::string> check_password(const std::string& v,
+                                          const std::string& field = "password");
 
 // Makes the decoy password hash; call once before serving.
 void prepare_auth();

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "db/database.hpp"
+#include "game/activity.hpp"
 #include "game/auth.hpp"
 #include "game/battle_rules.hpp"
 #include "game/player_route.hpp"
@@ -277,6 +278,11 @@ Response do_action(const Request& req, const Params& params, Context& ctx, std::
     if (s.battle.status == "completed") {
         credit_rewards(ctx, uid, s.battle.rewards);
         report_progress(ctx, uid, QuestEvent::BattleWon, 1);
+        record_activity(ctx.db, uid, ctx.now_ms(), "battle",
+                        {{"subject", s.name}, {"outcome", "won"}});
+    } else if (s.battle.status == "failed" || s.battle.status == "retreated") {
+        record_activity(ctx.db, uid, ctx.now_ms(), "battle",
+                        {{"subject", s.name}, {"outcome", "lost"}});
     }
     return json_response(200, json{{"success", true}, {"data", battle_json(s)}});
 }

@@ -3,11 +3,10 @@
 #include "db/database.hpp"
 #include "game/auth.hpp"
 #include "game/exp_rules.hpp"
-#include "game/items.hpp"
 #include "game/player_route.hpp"
 #include "game/player_stats.hpp"
+#include "game/power.hpp"
 #include "game/settlement.hpp"
-#include "game/units.hpp"
 
 namespace kelvaro::game {
 
@@ -19,8 +18,7 @@ Response do_stats(const Request&, const Params&, Context& ctx, std::int64_t uid)
     // Upgrades finished since the last write count already; the next write stores them.
     a.total_exp += settled.owed_exp;
     ExpInfo e = exp_info(a.total_exp);
-    int power = kingdom_power(settled.kingdom.buildings) + army_power(ctx.db, uid) +
-                equipment_power(ctx.db, uid);
+    std::int64_t power = total_power(ctx.db, uid, settled.kingdom.buildings);
     PlayerCounters c = player_counters(ctx.db, uid);
     return json_response(200, json{{"level", e.level},
                                    {"exp", e.exp},

@@ -1,12 +1,14 @@
 #include "game/kingdom_api.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "db/database.hpp"
+#include "game/activity.hpp"
 #include "game/auth.hpp"
-#include "game/items.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/player_route.hpp"
+#include "game/power.hpp"
 #include "game/progress.hpp"
 #include "game/purse.hpp"
 #include "game/settlement.hpp"
@@ -135,8 +137,8 @@ json resources_json(const KingdomState& k) {
 Response do_get(const Request&, const Params&, Context& ctx, std::int64_t uid) {
     SettledKingdom settled = require_settled(ctx, uid);
     json kingdom = kingdom_json(settled.kingdom, ctx.now_ms(), speed_of(ctx));
-    // The hero's equipped items count towards the kingdom's might.
-    kingdom["power"] = kingdom["power"].get<int>() + equipment_power(ctx.db, uid);
+    // The same figure as the hero's statistics: buildings, army and equipped items.
+    kingdom["power"] = total_power(ctx.db, uid, settled.kingdom.buildings);
     return json_response(200, json{{"kingdom", kingdom}});
 }
 
@@ -148,8 +150,14 @@ Response do_collect(const Request&, const Params&, Context& ctx, std::int64_t ui
     for (std::size_t r = 0; r < kProducedCount; ++r) {
         report_progress(ctx, uid, QuestEvent::ResourcesCollected, got[r], kResourceNames[r]);
     }
-    return json_response(200,
-                         json{{"resources", resources_json(k)}, {"collected", per_resource(got)}});
+    if (std::any_of(got.begin(), got.end(), [](std::int64_t v) { return v > 0; })) {
+        record_activity(ctx.db, uid, ctx.now_ms(), "collected", {{"amounts", per_resource(got)}});
+    }
+    // The running totals come back too, so the page's "Total Collected" moves with the
+    // collection instead of waiting for the next reload.
+    return json_response(200, json{{"resources", resources_json(k)},
+                                   {"collected", per_resource(got)},
+                                   {"total_resources_gathered", per_resource(k.total)}});
 }
 
 Response do_available(const Request&, const Params&, Context& ctx, std::int64_t) {

@@ -125,7 +125,7 @@ std::vector<Completion> advance(KingdomState& k, std::int64_t now_ms, const Spee
         next->target_level.reset();
         next->started_ms.reset();
         next->ends_ms.reset();
-        done.push_back(Completion{next->type, next->level});
+        done.push_back(Completion{next->type, next->level, at});
     }
     accrue(k, t, now_ms, speed);
     k.accrued_ms = std::max(k.accrued_ms, now_ms);

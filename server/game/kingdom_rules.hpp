@@ -45,6 +45,7 @@ struct KingdomState {
 struct Completion {
     std::string type;
     int new_level = 0;
+    std::int64_t at_ms = 0;  // when the work finished
 };
 
 // Game speed: the game clock runs `time_scale` times faster than the wall clock.

@@ -4,6 +4,7 @@
 
 #include "calendar/days.hpp"
 #include "db/database.hpp"
+#include "game/activity.hpp"
 #include "game/auth.hpp"
 #include "game/player_route.hpp"
 #include "game/purse.hpp"
@@ -191,6 +192,7 @@ Response do_complete(const Request&, const Params& params, Context& ctx, std::in
         .bind(3, id)
         .run();
     credit_rewards(ctx, uid, def->rewards);
+    record_activity(ctx.db, uid, ctx.now_ms(), "quest", {{"subject", def->name}});
     json quest = quest_json(ctx.db, uid, id, *def);
     return json_response(
         200, json{{"success", true}, {"rewards", rewards_json(def->rewards)}, {"quest", quest}});

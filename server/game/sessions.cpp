@@ -118,4 +118,14 @@ void close_session(db::Database& db, const Request& req) {
     }
 }
 
+int close_other_sessions(db::Database& db, const Request& req, std::int64_t user_id) {
+    TokenHash own{};
+    if (auto token = bearer_token(req.authorization)) {
+        own = hash_token(*token);
+    }
+    auto st = db.prepare("DELETE FROM sessions WHERE user_id = ? AND token_hash <> ?");
+    st.bind(1, user_id).bind_blob(2, own.data(), own.size()).run();
+    return db.changes();
+}
+
 }  // namespace kelvaro::game

@@ -32,4 +32,7 @@ int delete_expired_sessions(Context& ctx);
 // Ends the session of the request's bearer token, when it names one.
 void close_session(db::Database& db, const Request& req);
 
+// Ends every session of the account except the request's own; returns how many ended.
+int close_other_sessions(db::Database& db, const Request& req, std::int64_t user_id);
+
 }  // namespace kelvaro::game

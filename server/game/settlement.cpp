@@ -1,6 +1,7 @@
 #include "game/settlement.hpp"
 
 #include "db/database.hpp"
+#include "game/activity.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/progress.hpp"
 #include "game/skill_effects.hpp"
@@ -46,6 +47,7 @@ KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
             auto event =
                 c.new_level <= 1 ? QuestEvent::BuildingBuilt : QuestEvent::BuildingUpgraded;
             report_progress(ctx, user_id, event, 1, c.type);
+            record_activity(ctx.db, user_id, c.at_ms, "building", building_activity(c));
         }
         save_kingdom(ctx.db, s->kingdom);
         credit_exp(ctx.db, user_id, s->owed_exp);

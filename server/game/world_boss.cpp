@@ -2,6 +2,7 @@
 
 #include "content/content.hpp"
 #include "db/database.hpp"
+#include "game/activity.hpp"
 #include "game/auth.hpp"
 #include "game/battle_rules.hpp"
 #include "game/player_route.hpp"
@@ -94,8 +95,8 @@ Response do_attack(const Request& req, const Params&, Context& ctx, std::int64_t
     respawn_due(ctx);
     recover_units(ctx, uid);
     auto st = ctx.db.prepare(
-        "SELECT hp, defense, generation, reward_pool, respawn_seconds FROM world_bosses WHERE "
-        "id = ?");
+        "SELECT hp, defense, generation, reward_pool, respawn_seconds, name FROM world_bosses "
+        "WHERE id = ?");
     st.bind(1, boss_id);
     if (!st.step()) {
         throw ApiError(404, "World boss not found");
@@ -104,6 +105,7 @@ Response do_attack(const Request& req, const Params&, Context& ctx, std::int64_t
     std::int64_t generation = st.col_int(2);
     std::int64_t pool = st.col_int(3);
     int respawn_seconds = static_cast<int>(st.col_int(4));
+    std::string boss_name = st.col_text(5);
     if (hp <= 0) {
         throw ApiError(400, "This boss has fallen and has not returned yet");
     }
@@ -126,6 +128,8 @@ Response do_attack(const Request& req, const Params&, Context& ctx, std::int64_t
     if (defeated) {
         share_out(ctx, boss_id, generation, pool);
     }
+    record_activity(ctx.db, uid, ctx.now_ms(), "boss",
+                    {{"subject", boss_name}, {"amount", blow}, {"defeated", defeated}});
     return json_response(
         200, json{{"success", true},
                   {"data", {{"damage", blow}, {"defeated", defeated}, {"hp", hp - blow}}}});

@@ -22,7 +22,7 @@ for f in db/* content/*.?pp text/* api.hpp config.?pp json_body.?pp log.hpp rout
     done
 done
 
-endpoints="game/kingdom_api.hpp game/combat_api.hpp game/crafting_api.hpp game/inventory_api.hpp game/exp.hpp"
+endpoints="game/kingdom_api.hpp game/combat_api.hpp game/crafting_api.hpp game/inventory_api.hpp game/exp.hpp game/activity_api.hpp"
 for f in game/*; do
     for inc in $(includes "$f"); do
         case "$inc" in

@@ -70,7 +70,7 @@ async function serverFacts(server, token) {
 // For each route, a text its page shows; pages with nothing from the server
 // (the forms and the legal texts) name a part of their own.
 const FOUNDED = { name: 'Ember Watch', tag: 'EMBR' };
-const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} XP`;
+const dashboard = (f) => `${f.stats.exp} / ${f.stats.nextLevelExp} Hero XP`;
 const EXPECTED = {
   '/': (f) => `Continue as ${f.me.username}`,
   '/login': (f) => `Continue as ${f.me.username}`,
@@ -78,7 +78,9 @@ const EXPECTED = {
   '/select-archetype': dashboard,
   '/play': dashboard,
   '/game': dashboard,
-  '/kingdom': (f) => `Position: (${f.kingdom.world_x}, ${f.kingdom.world_y})`,
+  // The power the dashboard's statistics read (one figure, army included),
+  // in the capitals the banner draws its label in.
+  '/kingdom': (f) => `TOTAL POWER\n${f.stats.totalStats.power}`,
   '/combat': (f) => `Count: ${f.units[0].count}`,
   '/market': (f) => `Your Kelvaro Coins\n${(f.kingdom.gold / 1000).toFixed(1)}K`,
   '/craft': (f) => f.recipes[0].description,

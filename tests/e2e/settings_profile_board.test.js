@@ -3,13 +3,26 @@
 // reopening the page, and after the client has been closed and started again
 // on the same home; opens the profile from the player menu; and sees the
 // leaderboard's Power tab rank two players by the power the server gives them
-// for what they did: the second trains two knights, the first none.
+// for what they did: the second trains two knights, the first none. A player
+// changes the password from the settings page and signs in with the new one,
+// while the old one and the session elsewhere are refused.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { apiPost, registerPlayer, waitFor } from './harness.js';
+import { PASSWORD, apiPost, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { byText, click, go, openGameAs, playerMenu, waitForFrame, waitForHash, closeChat } from './ui.js';
+import {
+  byText,
+  click,
+  closeChat,
+  go,
+  openGameAs,
+  playerMenu,
+  signOut,
+  submitSignIn,
+  waitForFrame,
+  waitForHash,
+} from './ui.js';
 
 /** The switch of a settings row, found by the title that names it. */
 const switchOf = (title) =>
@@ -132,7 +145,7 @@ describe('settings, profile and leaderboard pages', () => {
     await waitForHash(driver, '#/profile');
     // The dashboard shows the same level and experience lines: wait for the profile's own heading.
     await driver.wait(until.elementLocated(byText('h1', 'Profile')), 20000);
-    await driver.wait(until.elementLocated(byText('span', '0 / 500 XP')), 20000);
+    await driver.wait(until.elementLocated(byText('span', '0 / 500 Hero XP')), 20000);
     await driver.findElement(byText('h2', first.user.username));
     await driver.findElement(byText('span', 'Level 1'));
 
@@ -158,5 +171,51 @@ describe('settings, profile and leaderboard pages', () => {
 
     await click(driver, 'button', 'View Profile');
     await waitForHash(driver, '#/profile');
+  });
+
+  test('changes the password on the server and signs in with the new one', async () => {
+    const { server } = journey;
+    const player = await registerPlayer(server, 'Keyholder');
+    const elsewhere = await apiPost(server, '/api/auth/login', {
+      email: player.user.email,
+      password: PASSWORD,
+    });
+    const { driver } = await journey.launch({ label: 'password' });
+    await openGameAs(driver, player);
+    await closeChat(driver);
+    await go(driver, '/settings');
+    await click(driver, 'button', 'Change');
+    const field = (label) =>
+      driver.wait(
+        until.elementLocated(By.xpath(`//label[starts-with(normalize-space(.), "${label}")]//input`)),
+        10000,
+      );
+    const NEW = 'a new horse 2';
+    await (await field('Current password')).sendKeys(PASSWORD);
+    await (await field('New password')).sendKeys(NEW);
+    await (await field('Confirm new password')).sendKeys(NEW);
+    await click(driver, 'button', 'Change Password');
+    await driver.wait(
+      until.elementLocated(
+        byText('div', 'Your password was changed and 1 other session signed out. You stay signed in here.'),
+      ),
+      15000,
+    );
+
+    // The server's word: the old password and the other session are refused.
+    await assert.rejects(
+      apiPost(server, '/api/auth/login', { email: player.user.email, password: PASSWORD }),
+      /401/,
+    );
+    await assert.rejects(
+      fetch(`${server.origin}/api/auth/me`, {
+        headers: { Authorization: `Bearer ${elsewhere.token}` },
+      }).then((r) => (r.ok ? r : Promise.reject(new Error(String(r.status))))),
+      /401/,
+    );
+    await signOut(driver);
+    await submitSignIn(driver, player.user.email, NEW);
+    await waitForHash(driver, '#/game');
+    await waitForFrame(driver, player.user.username);
   });
 });

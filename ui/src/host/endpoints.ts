@@ -125,6 +125,12 @@ export const Endpoints = {
 
 /** Paths that extend a catalogue entry or stand outside the catalogue. */
 export const ExtraEndpoints = {
+  account: {
+    /** POST {currentPassword, newPassword} */
+    changePassword: '/api/auth/password',
+    /** GET: the player's recent activity, newest first. */
+    activity: '/api/activity',
+  },
   kingdom: {
     /** GET */
     availableBuildings: `${Endpoints.kingdom.buildings}/available`,

@@ -4,7 +4,7 @@
 // chosen. Overlapping reads of the account share one request.
 
 import { apiClient, ApiError } from '../host/apiClient';
-import { Endpoints } from '../host/endpoints';
+import { Endpoints, ExtraEndpoints } from '../host/endpoints';
 import type { AuthUser } from './authStore';
 import {
   AnswerError,
@@ -162,4 +162,22 @@ export async function chooseArchetype(
   const answer = await apiClient.post<unknown>(Endpoints.archetypes.select, { archetypeId });
   // Some servers answer the choice with no body at all: the choice still stands.
   return answer === undefined || answer === null ? undefined : readChoice(answer).archetype;
+}
+
+const readPasswordChange = answerOf('password change', record({ otherSessionsEnded: or(num, 0) }));
+
+/**
+ * Changes the password; the current one must be right. Resolves with how many
+ * of the player's other sessions the server ended (this one stays signed in);
+ * throws with the server's reason when it refuses.
+ */
+export async function changePassword(
+  currentPassword: string,
+  newPassword: string,
+): Promise<{ otherSessionsEnded: number }> {
+  const answer = await apiClient.post<unknown>(ExtraEndpoints.account.changePassword, {
+    currentPassword,
+    newPassword,
+  });
+  return readPasswordChange(answer);
 }

@@ -25,12 +25,21 @@ interface AuthFields {
   isAuthenticated: boolean;
   /** False when the token of this sign-in could not be saved: it ends with the window. Not persisted. */
   tokenKept: boolean;
+  /**
+   * False when the player signed in without "Remember me": nothing of the
+   * session is kept, so it ends with the window. Not persisted.
+   */
+  remembered: boolean;
 }
 
 type PersistedAuth = Pick<AuthFields, 'user' | 'isAuthenticated'>;
 
 export interface AuthState extends AuthFields {
-  setAuth(token: string, user: AuthUser): void;
+  /**
+   * Signs in; unless `remember` is false the session is kept for the next start.
+   * Without `remember`, the same token keeps the choice it was stored with.
+   */
+  setAuth(token: string, user: AuthUser, options?: { remember?: boolean }): void;
   /**
    * Signs out here, and unless told otherwise ends the session at the server
    * too (best effort: the local sign-out happens whatever the server answers).
@@ -64,15 +73,22 @@ export function restoreToken(token: string): void {
 
 export const useAuthStore = create<AuthState>()(
   persist(
-    (set) => ({
+    (set, get) => ({
       token: null,
       user: null,
       isAuthenticated: false,
       tokenKept: true,
-      setAuth(token, user) {
+      remembered: true,
+      // The same session stored again (the archetype page does) keeps its choice.
+      setAuth(token, user, { remember = get().token === token ? get().remembered : true } = {}) {
         claimPlayerData(user.id);
         apiClient.setToken(token);
-        set({ token, user, isAuthenticated: true, tokenKept: true });
+        set({ token, user, isAuthenticated: true, tokenKept: true, remembered: remember });
+        if (!remember) {
+          // A token an earlier sign-in left must not bring this one back either.
+          clearSecretToken().catch(() => undefined);
+          return;
+        }
         saveSecretToken(token).catch(() => {
           if (useAuthStore.getState().token === token) set({ tokenKept: false });
         });
@@ -83,7 +99,7 @@ export const useAuthStore = create<AuthState>()(
           apiClient.post(Endpoints.auth.logout, {}).catch(() => undefined);
         }
         apiClient.setToken(null);
-        set({ token: null, user: null, isAuthenticated: false });
+        set({ token: null, user: null, isAuthenticated: false, remembered: true });
         clearSecretToken().catch(() => undefined);
       },
       updateUser(partial) {
@@ -94,7 +110,9 @@ export const useAuthStore = create<AuthState>()(
       name: AUTH_STORAGE_KEY,
       version: 0,
       storage: authStorage,
-      partialize: ({ user, isAuthenticated }) => ({ user, isAuthenticated }),
+      // A session not to be remembered leaves the stored entry signed out.
+      partialize: ({ user, isAuthenticated, remembered }) =>
+        remembered ? { user, isAuthenticated } : { user: null, isAuthenticated: false },
       // A token found in an entry of an earlier version is moved out by the
       // start-up restore; it never enters the state from here.
       merge: (persisted, current) => {

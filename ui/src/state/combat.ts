@@ -64,6 +64,8 @@ const readBoss = record({
   defense: or(num, 0),
   participants: or(num, 0),
   rewardPool: or(num, 0),
+  /** When a fallen boss rises again (ms since the epoch); absent while it stands. */
+  respawnsAt: optional(num),
 });
 export type WorldBoss = ReturnType<typeof readBoss>;
 

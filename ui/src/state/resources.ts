@@ -1,6 +1,7 @@
 // The resources area. The one caller of POST "/api/kingdom/collect": the
 // dashboard's Collect button, the C shortcut and auto-collect all come here.
-// Overlapping calls share one request. The answer's amounts go into the resource store at once,
+// Overlapping calls share one request. The answer's amounts and running totals go
+// into the resource store at once,
 // and the last collection is kept for whichever screen shows the notice.
 
 import { create } from 'zustand';
@@ -13,13 +14,14 @@ import { useResourceStore, type ProducedResources, type Resources } from './reso
 
 export type Collected = Partial<Record<keyof ProducedResources, number>>;
 
-// Both members may be missing (the collection then brought nothing); an amount
+// Every member may be missing (the collection then brought nothing); an amount
 // that is not a number makes the whole answer a failure.
 const readCollection = answerOf(
   'collection',
   record({
     resources: optional(tableOf(num)),
     collected: or(tableOf(num), {} as Record<string, number>),
+    total_resources_gathered: optional(tableOf(num)),
   }),
 );
 
@@ -27,9 +29,13 @@ const readCollection = answerOf(
 export const collectResources: () => Promise<Collected> = sharedInFlight(
   async () => {
     const answer = readCollection(await apiClient.post<unknown>(Endpoints.kingdom.collect, {}));
+    const store = useResourceStore.getState();
     if (answer.resources) {
-      const store = useResourceStore.getState();
       store.setResources({ ...store.resources, ...(answer.resources as Partial<Resources>) });
+    }
+    // The running totals move with the collection ("Total Collected" on the cards).
+    if (answer.total_resources_gathered) {
+      store.setTotalCollected(answer.total_resources_gathered as Partial<ProducedResources>);
     }
     return Object.fromEntries(PRODUCED.map((k) => [k, answer.collected[k] ?? 0])) as Collected;
   },

@@ -6,4 +6,5 @@ export const sidePanelRoutes = (): Record<string, unknown> => ({
   'GET /api/mobs': ok([]),
   'GET /api/combat/units': ok({ data: [], units: [] }),
   'GET /api/alliance/my': ok({ alliance: null, members: [], chat: [] }),
+  'GET /api/combat/world-boss': ok({ data: [] }),
 });

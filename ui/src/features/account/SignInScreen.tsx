@@ -7,6 +7,10 @@ import { AuthCard, ErrorBox, Field, PasswordToggle, submitClass } from './AuthSh
 import { ContinueAs } from '../../shared/ContinueAs';
 import { failureReason, isAuthFailure } from '../../state/failure';
 import { emailHint } from './emailCheck';
+import { UnavailableButton } from '../../shared/UnavailableButton';
+
+export const FORGOT_PASSWORD_UNAVAILABLE =
+  'The game server cannot send e-mail, so a forgotten password cannot be reset from here yet.';
 
 export function SignInScreen() {
   const navigate = useNavigate();
@@ -14,6 +18,7 @@ export function SignInScreen() {
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   const [showPassword, setShowPassword] = useState(false);
+  const [remember, setRemember] = useState(true);
   const [submitting, setSubmitting] = useState(false);
   const [error, setError] = useState('');
   const [emailError, setEmailError] = useState('');
@@ -36,7 +41,7 @@ export function SignInScreen() {
         return;
       }
       // Storing the session also hands its token to every later call.
-      setAuth(session.token, session.user);
+      setAuth(session.token, session.user, { remember });
 
       let target = '/select-archetype';
       try {
@@ -92,13 +97,21 @@ export function SignInScreen() {
           trailing={eye}
         />
         <div className="mb-5 flex items-center justify-between text-sm">
-          <label className="text-muted-foreground flex items-center gap-2">
-            <input type="checkbox" className="accent-primary size-4" />
+          <label
+            className="text-muted-foreground flex items-center gap-2"
+            title="Unticked, you are signed out when Kelvaro closes"
+          >
+            <input
+              type="checkbox"
+              className="accent-primary size-4"
+              checked={remember}
+              onChange={(e) => setRemember(e.target.checked)}
+            />
             Remember me
           </label>
-          <Link to="/forgot-password" className="text-primary hover:underline">
+          <UnavailableButton reason={FORGOT_PASSWORD_UNAVAILABLE} className="text-primary">
             Forgot password?
-          </Link>
+          </UnavailableButton>
         </div>
         <button type="submit" disabled={submitting} className={submitClass}>
           {submitting ? (

@@ -7,7 +7,7 @@ import { apiRoutes, fail, installFakeHost, ok, type FakeHost } from '../../test/
 import { ArchetypeScreen } from './ArchetypeScreen';
 import { statRows, startingItemCount, type Archetype } from './archetypeStats';
 import { RegisterScreen, registrationError } from './RegisterScreen';
-import { SignInScreen } from './SignInScreen';
+import { FORGOT_PASSWORD_UNAVAILABLE, SignInScreen } from './SignInScreen';
 
 function Where() {
   return <output data-testid="path">{useLocation().pathname}</output>;
@@ -189,6 +189,46 @@ describe('sign-in', () => {
     expect((await screen.findByRole('alert')).textContent).toBe(message);
     expect(path()).toBe('/login');
     expect(useAuthStore.getState().isAuthenticated).toBe(false);
+  });
+
+  it.each([
+    [true, ['save_session_token'], true],
+    [false, ['clear_session_token'], false],
+  ])(
+    'with Remember me %s keeps the session for the next start or leaves nothing of it',
+    async (remember, commands, stored) => {
+      host.handlers.api_request = apiRoutes({
+        'POST /api/auth/login': login,
+        'GET /api/archetypes/my/archetype': ok({ archetype: { id: 'exile' } }),
+      });
+      show(<SignInScreen />, '/login');
+      const box = screen.getByLabelText('Remember me') as HTMLInputElement;
+      expect(box.checked).toBe(true);
+      if (!remember) fireEvent.click(box);
+      type('Email', 'mo@example.com');
+      type('Password', ' secret ');
+      fireEvent.click(screen.getByText('Sign In', { selector: 'button' }));
+      await waitFor(() => expect(path()).toBe('/game'));
+      const tokenCommands = host.calls
+        .map((c) => c.command)
+        .filter((c) => c.endsWith('_session_token'));
+      expect(tokenCommands).toEqual(commands);
+      expect(useAuthStore.getState().isAuthenticated).toBe(true);
+      const entry = JSON.parse(localStorage.getItem('auth-storage') ?? '{}') as {
+        state?: { isAuthenticated?: boolean };
+      };
+      expect(entry.state?.isAuthenticated).toBe(stored);
+    },
+  );
+
+  it('"Forgot password?" leads nowhere and says why', () => {
+    show(<SignInScreen />, '/login');
+    const link = screen.getByRole('button', { name: 'Forgot password?' });
+    expect(link.getAttribute('aria-disabled')).toBe('true');
+    expect(link.getAttribute('title')).toBe(FORGOT_PASSWORD_UNAVAILABLE);
+    expect(screen.getByRole('button', { description: FORGOT_PASSWORD_UNAVAILABLE })).toBe(link);
+    fireEvent.click(link);
+    expect(path()).toBe('/login');
   });
 
   it('goes on to the archetype page when the lookup fails for another reason', async () => {

@@ -62,9 +62,9 @@ export function BattlePassHeader(p: BattlePassHeaderProps) {
         </div>
         <div className="min-w-48 flex-1">
           <div className="mb-1 flex justify-between text-sm">
-            <span className="text-muted-foreground">XP Progress</span>
+            <span className="text-muted-foreground">Pass XP Progress</span>
             <span className="font-medium">
-              {formatCompact(p.currentXp)} / {formatCompact(p.xpForNextTier)} XP
+              {formatCompact(p.currentXp)} / {formatCompact(p.xpForNextTier)} Pass XP
             </span>
           </div>
           <ProgressBar
@@ -73,7 +73,7 @@ export function BattlePassHeader(p: BattlePassHeaderProps) {
             size="lg"
             variant="xp"
             showValue={false}
-            name="XP Progress"
+            name="Pass XP Progress"
           />
         </div>
       </div>

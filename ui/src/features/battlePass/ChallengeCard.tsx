@@ -26,7 +26,7 @@ export function ChallengeCard({ c, style }: { c: ChallengeView; style?: CSSPrope
               {c.name}
             </h3>
             <span className="text-primary shrink-0 text-sm font-semibold">
-              +{formatCompact(c.xpReward)} XP
+              +{formatCompact(c.xpReward)} Pass XP
             </span>
           </div>
           <p className="text-muted-foreground text-sm">{c.description}</p>

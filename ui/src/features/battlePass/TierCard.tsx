@@ -43,7 +43,7 @@ export function TierCard({
           Tier {tier.tier}
         </span>
         <span className="bg-secondary text-muted-foreground rounded px-2 py-0.5 text-xs">
-          {formatCompact(tier.xpRequired)} XP
+          {formatCompact(tier.xpRequired)} Pass XP
         </span>
       </div>
       <div className="flex gap-2">

@@ -119,7 +119,7 @@ describe('the page', () => {
       'GET /api/kingdom': ok({ kingdom: {} }),
     });
     expect(await screen.findByText('Ends in 1 day, 1 hour')).toBeTruthy();
-    expect(screen.getByText('850 / 1.0K XP')).toBeTruthy();
+    expect(screen.getByText('850 / 1.0K Pass XP')).toBeTruthy();
     expect(button(tierCard(3), 'Claim')).toBeNull();
     expect(button(tierCard(3), 'Locked')).toBeNull();
     expect(within(tierCard(1)).getByText('Claimed')).toBeTruthy();
@@ -207,6 +207,6 @@ describe('the page', () => {
     expect(screen.getByText('Premium', { selector: 'span' })).toBeTruthy();
     expect(screen.getByText('Ends in 14 days, 0 hour')).toBeTruthy();
     expect(screen.getByText('Season 3')).toBeTruthy();
-    expect(screen.getByText('0 / 500 XP')).toBeTruthy();
+    expect(screen.getByText('0 / 500 Pass XP')).toBeTruthy();
   });
 });

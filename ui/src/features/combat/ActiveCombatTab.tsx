@@ -1,4 +1,5 @@
 import { Skull } from 'lucide-react';
+import { rewardName } from '../../shared/displayNames';
 import { formatCompact } from '../../shared/formatCompact';
 import { useGameSettings } from '../../state/gameSettings';
 import { ProgressBar } from '../../shared/ProgressBar';
@@ -175,7 +176,7 @@ export function ActiveCombatTab({ arena, onDeploy }: { arena: CombatArena; onDep
               <ul className="space-y-1 text-sm">
                 {selected.rewards.map((r) => (
                   <li key={r.type}>
-                    {r.type}:{' '}
+                    {rewardName(r.type)}:{' '}
                     <span className="text-primary font-semibold">{formatCompact(r.amount)}</span>
                   </li>
                 ))}

@@ -278,7 +278,7 @@ describe('deployment and battles', () => {
     );
     expect(await screen.findByText('Action executed: attack')).toBeTruthy();
     expect(bodies('/api/combat/instances/7/action')).toEqual([{ action: 'attack' }]);
-    expect(screen.getByTestId('battle-rewards').textContent).toBe('Rewardsgold: 1.3K');
+    expect(screen.getByTestId('battle-rewards').textContent).toBe('RewardsKelvaro Coins: 1.3K');
     expect(
       within(screen.getByTestId('selected-battle')).queryByRole('button', { name: 'Attack' }),
     ).toBeNull();

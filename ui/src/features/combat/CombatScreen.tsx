@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { useLocation } from 'react-router';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
 import { ActiveCombatTab } from './ActiveCombatTab';
 import { ArmyTab } from './ArmyTab';
@@ -16,10 +17,25 @@ const TABS = [
 ] as const;
 type TabId = (typeof TABS)[number]['id'];
 
+/** The tab another page asked for (the side panel's events send `{combatTab}`). */
+function askedTab(state: unknown): TabId | null {
+  const wanted = (state as { combatTab?: unknown } | null)?.combatTab;
+  return TABS.find((t) => t.id === wanted)?.id ?? null;
+}
+
 /** The page at "/combat": training, deployment, battles and the world bosses. */
 export function CombatScreen() {
   const arena = useCombatArena();
-  const [tab, setTab] = useState<TabId>('army');
+  const location = useLocation();
+  const [tab, setTab] = useState<TabId>(() => askedTab(location.state) ?? 'army');
+  // Asked again while the page is open (the side panel beside it): switch once
+  // per navigation.
+  const [seenKey, setSeenKey] = useState(location.key);
+  if (seenKey !== location.key) {
+    setSeenKey(location.key);
+    const wanted = askedTab(location.state);
+    if (wanted) setTab(wanted);
+  }
 
   return (
     <div className="flex gap-6 px-4 py-6 lg:px-6">

@@ -51,7 +51,7 @@ export function WelcomeBanner() {
               <>
                 <span aria-hidden>|</span>
                 <span>
-                  {formatCompact(stats?.exp)} / {formatCompact(stats?.nextLevelExp)} XP
+                  {formatCompact(stats?.exp)} / {formatCompact(stats?.nextLevelExp)} Hero XP
                 </span>
               </>
             )}

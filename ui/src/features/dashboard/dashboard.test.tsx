@@ -6,6 +6,7 @@ import { initialResourceFields, useResourceStore } from '../../state/resourceSto
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { ResourceCard } from './ResourceCard';
 import { rateText, storageFill, storageLimit } from './resourceCard';
+import { RecentActivity } from './RecentActivity';
 import { ResourcesPanel } from './ResourcesPanel';
 import { StatisticsPanel } from './StatisticsPanel';
 
@@ -139,7 +140,7 @@ describe('resources panel', () => {
     );
   });
 
-  it('collects: overlays the sent amounts, lists non-zero gains for 5 s, records the time', async () => {
+  it('collects: overlays the sent amounts and totals, lists non-zero gains for 5 s, records the time', async () => {
     vi.useFakeTimers();
     installFakeHost({
       api_request: apiRoutes({
@@ -147,6 +148,7 @@ describe('resources panel', () => {
         'POST /api/kingdom/collect': ok({
           resources: { gold: 320 },
           collected: { gold: 120, wood: 0 },
+          total_resources_gathered: { gold: 900, wood: 0 },
         }),
       }),
     });
@@ -163,6 +165,8 @@ describe('resources panel', () => {
         .map((li) => li.textContent),
     ).toEqual(['+120 Kelvaro Coins']);
     expect(useResourceStore.getState().resources).toMatchObject({ gold: 320, wood: 40 });
+    // The card's running total is the server's, at once.
+    expect(screen.getByText('Max: 10.0K · Total Collected: 900')).toBeTruthy();
     expect(screen.getByText(/^Last collected: /)).toBeTruthy();
     await act(() => vi.advanceTimersByTimeAsync(4999));
     expect(screen.getByRole('status').textContent).toContain('+120 Kelvaro Coins');
@@ -188,7 +192,7 @@ describe('statistics', () => {
       'Total Power0+0',
       'Kingdom Level1Active',
       'Victories0+0',
-      'Level10 XP',
+      'Level10 Hero XP',
     ]);
   });
 
@@ -213,7 +217,53 @@ describe('statistics', () => {
       'Total Power1.5K+76',
       'Kingdom Level4Active',
       'Victories3+3',
-      'Level72.5K XP',
+      'Level72.5K Hero XP',
     ]);
+  });
+});
+
+describe('recent activity', () => {
+  const entries = (n: number) =>
+    Array.from({ length: n }, (_, i) => ({
+      id: String(i),
+      kind: 'quest',
+      subject: `Quest ${i}`,
+      at: Date.now() - i * 3_600_000,
+    }));
+  const lines = () => screen.getAllByRole('listitem').map((li) => li.textContent);
+
+  it("lists the server's newest four; View All Activity opens the rest and closes them", async () => {
+    installFakeHost({
+      api_request: apiRoutes({ 'GET /api/activity': ok({ activity: entries(6) }) }),
+    });
+    render(<RecentActivity />);
+    expect(await screen.findByText('Quest completed: Quest 0')).toBeTruthy();
+    expect(lines()).toEqual([
+      'Quest completed: Quest 0Just now',
+      'Quest completed: Quest 1' + '1 hour ago',
+      'Quest completed: Quest 2' + '2 hours ago',
+      'Quest completed: Quest 3' + '3 hours ago',
+    ]);
+    fireEvent.click(screen.getByRole('button', { name: 'View All Activity' }));
+    expect(lines()).toHaveLength(6);
+    fireEvent.click(screen.getByRole('button', { name: 'Show Less' }));
+    expect(lines()).toHaveLength(4);
+  });
+
+  it.each([
+    [ok({ activity: entries(2) }), 'All your recent activity is already listed.'],
+    [ok({ activity: [] }), 'All your recent activity is already listed.'],
+    [fail('HTTP 500'), 'Your activity could not be loaded from the server.'],
+  ])('with nothing more to open, the button says why it does nothing (%#)', async (answer, why) => {
+    installFakeHost({ api_request: apiRoutes({ 'GET /api/activity': answer }) });
+    render(<RecentActivity />);
+    const button = await screen.findByRole('button', {
+      name: 'View All Activity',
+      description: why,
+    });
+    expect(button.getAttribute('aria-disabled')).toBe('true');
+    expect(button.getAttribute('title')).toBe(why);
+    fireEvent.click(button);
+    expect(screen.queryByRole('button', { name: 'Show Less' })).toBeNull();
   });
 });

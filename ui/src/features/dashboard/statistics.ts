@@ -29,7 +29,7 @@ export function statTiles(stats: StatsAnswer | null, kingdom: KingdomAnswer | nu
     {
       label: 'Level',
       value: String(stats?.level ?? 1),
-      trend: `${formatCompact(stats?.exp ?? 0)} XP`,
+      trend: `${formatCompact(stats?.exp ?? 0)} Hero XP`,
     },
   ];
 }

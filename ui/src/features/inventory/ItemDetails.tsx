@@ -1,4 +1,5 @@
 import { Check, Heart, Loader2, Trash2, X } from 'lucide-react';
+import { statName } from '../../shared/displayNames';
 import { rarityStyle } from '../../shared/rarity';
 import { canDiscard, canEquip, canUse, type InventoryItem } from './inventoryModel';
 import { TypeIcon } from './itemIcons';
@@ -74,7 +75,7 @@ export function ItemDetails({
               <ul className="text-sm">
                 {stats.map(([stat, value]) => (
                   <li key={stat} className="text-green-400">
-                    +{value} {stat}
+                    +{value} {statName(stat)}
                   </li>
                 ))}
               </ul>

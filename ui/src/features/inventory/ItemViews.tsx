@@ -1,4 +1,5 @@
 import { rarityGlow, rarityStyle } from '../../shared/rarity';
+import { statName } from '../../shared/displayNames';
 import type { InventoryItem } from './inventoryModel';
 import { TypeIcon } from './itemIcons';
 
@@ -46,7 +47,7 @@ export function ItemGrid({ items, selectedId, onSelect }: ViewProps) {
                 .slice(0, 2)
                 .map(([stat, value]) => (
                   <span key={stat} className="text-foreground text-xs">
-                    {stat}: +{value}
+                    {statName(stat)}: +{value}
                   </span>
                 ))}
             </button>
@@ -103,7 +104,7 @@ export function ItemList({ items, selectedId, onSelect }: ViewProps) {
                   .slice(0, 3)
                   .map(([stat, value]) => (
                     <span key={stat}>
-                      +{value} {stat}
+                      +{value} {statName(stat)}
                     </span>
                   ))}
               </span>

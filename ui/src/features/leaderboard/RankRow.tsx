@@ -70,7 +70,7 @@ export function RankRow({ entry, tab }: { entry: LeaderboardEntry; tab: Leaderbo
       </div>
       <div className="text-right">
         <p className="font-bold">{scoreText(entry, tab)}</p>
-        <p className="text-muted-foreground text-xs">{entry.totalExp.toLocaleString()} XP</p>
+        <p className="text-muted-foreground text-xs">{entry.totalExp.toLocaleString()} Hero XP</p>
       </div>
     </li>
   );

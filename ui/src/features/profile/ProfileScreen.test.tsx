@@ -43,7 +43,7 @@ it('shows the level, experience, badges and the counters the server knows', asyn
   });
   show({ vipLevel: 2, archetypeId: 'runebound' });
   expect(await screen.findByText('Level 3')).toBeTruthy();
-  expect(screen.getByText('1,500 / 2000 XP')).toBeTruthy();
+  expect(screen.getByText('1,500 / 2000 Hero XP')).toBeTruthy();
   expect(document.querySelector('[role=progressbar]')?.getAttribute('aria-valuenow')).toBe('40');
   expect(screen.getByText('VIP 2')).toBeTruthy();
   expect(screen.getByText('Runebound')).toBeTruthy();
@@ -58,7 +58,7 @@ it('without the account answer: the error toast, no VIP badge at tier 0, Unknown
   const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
   installFakeHost({ api_request: () => fail('HTTP 500 boom') });
   show({ vipLevel: 0 });
-  expect(await screen.findByText('0 / 0 XP')).toBeTruthy();
+  expect(await screen.findByText('0 / 0 Hero XP')).toBeTruthy();
   expect(error).toHaveBeenCalledWith('Error', { description: 'Failed to load profile data' });
   expect(log).toHaveBeenCalledWith('Failed to load profile:', expect.anything());
   expect(screen.queryByText(/^VIP/)).toBeNull();
@@ -78,7 +78,7 @@ it('with only the stats failing: the account still shows, no error toast, counte
   show({ vipLevel: 1, archetypeId: 'vanguard' });
   expect(await screen.findByText('Level 4')).toBeTruthy();
   // The level's span is not known without the stats: the default of 1000 stands.
-  expect(screen.getByText('2,300 / 3300 XP')).toBeTruthy();
+  expect(screen.getByText('2,300 / 3300 Hero XP')).toBeTruthy();
   expect(document.querySelector('[role=progressbar]')?.getAttribute('aria-valuenow')).toBe('0');
   expect(screen.getByText(new Date('2026-02-01T10:00:00Z').toLocaleDateString())).toBeTruthy();
   expect(screen.getByText('Vanguard')).toBeTruthy();

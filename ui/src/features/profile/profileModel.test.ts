@@ -44,9 +44,9 @@ it('counts what the server knows and leaves the rest at 0', () => {
 
 it('writes the experience line with the total grouped and the sum plain', () => {
   expect(experienceLine(profileRecord({ total_exp: 1500 }, { nextLevelExp: 500 }))).toBe(
-    '1,500 / 2000 XP',
+    '1,500 / 2000 Hero XP',
   );
-  expect(experienceLine(null)).toBe('0 / 0 XP');
+  expect(experienceLine(null)).toBe('0 / 0 Hero XP');
   expect(joinDateText(null)).toBe('Unknown');
 });
 

@@ -61,10 +61,10 @@ export function profileRecord(
   };
 }
 
-/** "{total} / {total + next} XP": the total grouped by the locale, the sum plain; "0 / 0 XP" without a record. */
+/** "{total} / {total + next} Hero XP": the total grouped by the locale, the sum plain; "0 / 0 Hero XP" without a record. */
 export function experienceLine(record: ProfileRecord | null): string {
-  if (!record) return '0 / 0 XP';
-  return `${record.totalExp.toLocaleString()} / ${record.totalExp + record.nextLevelExp} XP`;
+  if (!record) return '0 / 0 Hero XP';
+  return `${record.totalExp.toLocaleString()} / ${record.totalExp + record.nextLevelExp} Hero XP`;
 }
 
 /** The join date in the platform's short date form, "Unknown" without one. */

@@ -119,7 +119,7 @@ export function QuestCard({ quest, tab, busy, onAccept, onComplete }: QuestCardP
         <div className="flex flex-wrap items-center gap-4 text-sm">
           <span className="inline-flex items-center gap-1">
             <Trophy className="text-primary size-4" aria-hidden />
-            {formatCompact(quest.rewards?.exp)} XP
+            {formatCompact(quest.rewards?.exp)} Hero XP
           </span>
           <span className="inline-flex items-center gap-1">
             <Star className="size-4 text-yellow-400" aria-hidden />
@@ -161,7 +161,7 @@ export function CompletedQuestCard({ quest }: { quest: Quest }) {
         </p>
       </div>
       <div className="text-right text-sm">
-        <div>+{formatCompact(quest.rewards?.exp)} XP</div>
+        <div>+{formatCompact(quest.rewards?.exp)} Hero XP</div>
         <div>+{formatCompact(quest.rewards?.gold)} Kelvaro Coins</div>
         {items.length > 0 ? <div>+{items.length} item(s)</div> : null}
       </div>

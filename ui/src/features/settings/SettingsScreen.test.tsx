@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { error, success } from '../../shared/toaster';
@@ -8,7 +8,8 @@ import {
   parseSettings,
   useGameSettings,
 } from '../../state/gameSettings';
-import { SettingsScreen } from './SettingsScreen';
+import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
+import { SettingsScreen, TWO_FACTOR_UNAVAILABLE } from './SettingsScreen';
 
 vi.mock('../../shared/toaster', () => ({ success: vi.fn(), error: vi.fn() }));
 
@@ -86,4 +87,60 @@ it('drops unsaved changes on leaving, and keeps them on the page when storage re
   expect(error).toHaveBeenCalledWith('Settings Not Saved', expect.anything());
   expect(checked('Sound Effects')).toBe('false');
   expect(localStorage.getItem(SETTINGS_KEY)).toBeNull();
+});
+
+it('changes the password on the server and says how many other sessions ended', async () => {
+  const host = installFakeHost({
+    api_request: apiRoutes({
+      'POST /api/auth/password': (args: Record<string, unknown>) =>
+        (JSON.parse(String(args.body)) as { currentPassword: string }).currentPassword ===
+        'old secret'
+          ? ok({ success: true, otherSessionsEnded: 2 })
+          : fail('HTTP 403 Forbidden: {"error":"Current password is incorrect"}'),
+    }),
+  });
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  show();
+  fireEvent.click(screen.getByRole('button', { name: 'Change' }));
+  const dialog = await screen.findByRole('dialog', { name: 'Change Password' });
+  const fill = (label: string, value: string) =>
+    fireEvent.change(within(dialog).getByLabelText(label), { target: { value } });
+  const send = () =>
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Change Password' }));
+
+  // Checked here first: nothing is sent for a short or unconfirmed password.
+  fill('Current password', 'guess secret');
+  fill('New password', 'short');
+  send();
+  expect(within(dialog).getByRole('alert').textContent).toBe(
+    'The new password must be at least 8 characters',
+  );
+  fill('New password', 'new secret');
+  fill('Confirm new password', 'new secrets');
+  send();
+  expect(within(dialog).getByRole('alert').textContent).toBe('Passwords do not match');
+  expect(host.calls.filter((c) => c.command === 'api_request')).toHaveLength(0);
+
+  fill('Confirm new password', 'new secret');
+  send();
+  expect(await within(dialog).findByText('Current password is incorrect')).toBeTruthy();
+  expect(success).not.toHaveBeenCalled();
+
+  fill('Current password', 'old secret');
+  send();
+  await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  expect(success).toHaveBeenCalledWith('Password Changed', {
+    description:
+      'Your password was changed and 2 other sessions signed out. You stay signed in here.',
+  });
+});
+
+it('two-factor "Enable" is shown unavailable, with the reason', () => {
+  show();
+  const enable = screen.getByRole('button', {
+    name: 'Enable',
+    description: TWO_FACTOR_UNAVAILABLE,
+  });
+  expect(enable.getAttribute('aria-disabled')).toBe('true');
+  expect(enable.getAttribute('title')).toBe(TWO_FACTOR_UNAVAILABLE);
 });

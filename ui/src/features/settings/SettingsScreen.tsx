@@ -3,7 +3,12 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { error, success } from '../../shared/toaster';
 import { useGameSettings, type GameSettings } from '../../state/gameSettings';
+import { UnavailableButton } from '../../shared/UnavailableButton';
+import { ChangePasswordDialog } from './ChangePasswordDialog';
 import { SettingRow, SettingsCard } from './SettingRow';
+
+export const TWO_FACTOR_UNAVAILABLE =
+  'Two-factor sign-in is not offered by the game server yet, so it cannot be turned on.';
 
 const rule = <hr className="border-border" />;
 
@@ -141,25 +146,25 @@ export function SettingsScreen() {
         title="Account Security"
         description="Manage your account security"
       >
-        {(
-          [
-            ['Change Password', 'Update your account password', 'Change'],
-            ['Two-Factor Authentication', 'Add an extra layer of security', 'Enable'],
-          ] as const
-        ).map(([title, text, action]) => (
-          <div key={title} className="flex items-center justify-between gap-4">
-            <div className="space-y-0.5">
-              <p className="font-medium">{title}</p>
-              <p className="text-muted-foreground text-sm">{text}</p>
-            </div>
-            <button
-              type="button"
-              className="border-border hover:bg-secondary rounded-md border px-3 py-1.5 text-sm"
-            >
-              {action}
-            </button>
+        <div className="flex items-center justify-between gap-4">
+          <div className="space-y-0.5">
+            <p className="font-medium">Change Password</p>
+            <p className="text-muted-foreground text-sm">Update your account password</p>
           </div>
-        ))}
+          <ChangePasswordDialog />
+        </div>
+        <div className="flex items-center justify-between gap-4">
+          <div className="space-y-0.5">
+            <p className="font-medium">Two-Factor Authentication</p>
+            <p className="text-muted-foreground text-sm">Add an extra layer of security</p>
+          </div>
+          <UnavailableButton
+            reason={TWO_FACTOR_UNAVAILABLE}
+            className="border-border rounded-md border px-3 py-1.5 text-sm"
+          >
+            Enable
+          </UnavailableButton>
+        </div>
       </SettingsCard>
 
       <div className="flex justify-end">

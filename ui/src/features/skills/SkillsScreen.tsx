@@ -24,6 +24,7 @@ import {
   isLocked,
   isMaxed,
   keepSelection,
+  prerequisiteNames,
   type SkillCategory,
 } from './skillModel';
 
@@ -174,10 +175,8 @@ export function SkillsScreen() {
 
   const sum = (skills: Skill[], pick: (s: Skill) => number) =>
     skills.reduce((total, s) => total + pick(s), 0);
-  const totalSpent = sum(
-    categories.flatMap((c) => c.skills),
-    (s) => s.currentLevel,
-  );
+  const allSkills = categories.flatMap((c) => c.skills);
+  const totalSpent = sum(allSkills, (s) => s.currentLevel);
   const current = categories.find((c) => c.id === selected);
   const currentLook = lookOf(selected);
 
@@ -248,6 +247,7 @@ export function SkillsScreen() {
               <SkillCard
                 key={skill.id}
                 skill={skill}
+                requires={prerequisiteNames(skill, allSkills)}
                 learnable={isLearnable(skill, points)}
                 busy={allocating === skill.id}
                 onAllocate={() => void allocate(skill)}
@@ -262,12 +262,14 @@ export function SkillsScreen() {
 
 interface SkillCardProps {
   skill: Skill;
+  /** The names of the skills it needs first. */
+  requires: string[];
   learnable: boolean;
   busy: boolean;
   onAllocate: () => void;
 }
 
-function SkillCard({ skill, learnable, busy, onAllocate }: SkillCardProps) {
+function SkillCard({ skill, requires, learnable, busy, onAllocate }: SkillCardProps) {
   const locked = isLocked(skill);
   const maxed = isMaxed(skill);
   const learnt = skill.currentLevel > 0;
@@ -304,9 +306,9 @@ function SkillCard({ skill, learnable, busy, onAllocate }: SkillCardProps) {
           <div className="bg-accent h-full" style={{ width: `${share}%` }} />
         </div>
         <p className="text-sm">{effectLine(skill)}</p>
-        {skill.prerequisites.length > 0 ? (
+        {requires.length > 0 ? (
           <p className={`text-xs ${locked ? 'text-red-300' : 'text-green-400'}`}>
-            Requires: {skill.prerequisites.join(', ')}
+            Requires: {requires.join(', ')}
           </p>
         ) : null}
         {skill.requiredLevel > 1 ? (

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { builtInSkills, effectLine, groupSkills, keepSelection, type Skill } from './skillModel';
+import {
+  builtInSkills,
+  effectLine,
+  groupSkills,
+  keepSelection,
+  prerequisiteNames,
+  type Skill,
+} from './skillModel';
 
 const skill = (id: string, level: number): Skill => {
   const found = builtInSkills().find((s) => s.id === id);
@@ -9,13 +16,31 @@ const skill = (id: string, level: number): Skill => {
 
 describe('the effect line', () => {
   it.each([
-    ['warrior_strength', 2, 'Effect: +10% atk percent → +15%'],
-    ['support_heal', 0, 'Effect: +0 heal'],
-    ['crafting_efficiency', 1, 'Effect: -10% craft speed percent → -20%'],
-    ['crafting_efficiency', 0, 'Effect: 0% craft speed percent'],
-    ['support_resurrect', 1, 'Effect: +50 resurrect'],
+    ['warrior_strength', 2, 'Effect: +10% Attack → +15%'],
+    ['support_heal', 0, 'Effect: +0 Healing'],
+    ['crafting_efficiency', 1, 'Effect: -10% Crafting Time → -20%'],
+    ['crafting_efficiency', 0, 'Effect: 0% Crafting Time'],
+    ['support_resurrect', 1, 'Effect: +50 Resurrect'],
   ])('%s at level %i reads %s', (id, level, line) => {
     expect(effectLine(skill(id, level))).toBe(line);
+  });
+});
+
+describe('prerequisites', () => {
+  it("read as the skills' names, from the tree shown, the built-in table, or spelt out", () => {
+    const tree = builtInSkills().map((s) =>
+      s.id === 'warrior_strength' ? { ...s, name: 'Might (server)' } : s,
+    );
+    const needy = {
+      ...skill('warrior_berserk', 0),
+      prerequisites: ['warrior_strength', 'mage_fireball', 'old_lost_skill'],
+    };
+    expect(prerequisiteNames(needy, tree)).toEqual([
+      'Might (server)',
+      'Fireball',
+      'Old Lost Skill',
+    ]);
+    expect(prerequisiteNames(needy, [])[0]).toBe('Strength Training');
   });
 });
 

@@ -3,6 +3,7 @@
 
 import skillTable from '../../../../server/content/skills.json';
 import type { Skill } from '../../state/skills';
+import { effectName, spelledOut } from '../../shared/displayNames';
 
 export type { Skill };
 
@@ -39,15 +40,28 @@ function amount(value: number, level: number, percent: boolean): string {
   return `${value > 0 ? '+' : ''}${product === 0 ? 0 : product}${percent ? '%' : ''}`;
 }
 
-/** "Effect: +10% atk percent → +15%" and the like. */
+/** "Effect: +10% Attack → +15%" and the like: the effect by its display name. */
 export function effectLine(skill: Skill): string {
   const { type, value } = skill.effect;
   const percent = type.includes('percent');
-  let line = `Effect: ${amount(value, skill.currentLevel, percent)} ${type.replaceAll('_', ' ')}`;
+  let line = `Effect: ${amount(value, skill.currentLevel, percent)} ${effectName(type)}`;
   if (!isMaxed(skill) && skill.currentLevel > 0) {
     line += ` → ${amount(value, skill.currentLevel + 1, percent)}`;
   }
   return line;
+}
+
+/**
+ * The skills a skill needs first, by name: from the tree on the page, else the
+ * built-in table, else the id spelt out in words.
+ */
+export function prerequisiteNames(skill: Skill, tree: readonly Skill[]): string[] {
+  return skill.prerequisites.map(
+    (id) =>
+      tree.find((s) => s.id === id)?.name ??
+      skillTable.skills.find((s) => s.id === id)?.name ??
+      spelledOut(id),
+  );
 }
 
 /** The trees of offline mode: the server's own table, kept in one shared file. */

@@ -180,9 +180,28 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       apply((s) => ({ ...s, mobs, mobsLoading: false }));
     };
 
+    // The hero's level is the server's (the dashboard and profile read the same
+    // account): it is read again with every enemy reload, so work finished or
+    // experience earned elsewhere shows here too.
+    const refreshLevel = async () => {
+      let account: Account;
+      try {
+        account = await fetchAccount();
+      } catch (error) {
+        console.error('Failed to reload the hero level', error);
+        return;
+      }
+      if (!alive) return;
+      const { level } = playerFromAccount(account);
+      apply((s) => (s.player.level === level ? s : { ...s, player: { ...s.player, level } }));
+    };
+
     void loadPlayer();
     void loadMobs();
-    const reload = setInterval(() => void loadMobs(), ENEMY_RELOAD_MS);
+    const reload = setInterval(() => {
+      void loadMobs();
+      void refreshLevel();
+    }, ENEMY_RELOAD_MS);
     const pending = removals.current;
     return () => {
       alive = false;

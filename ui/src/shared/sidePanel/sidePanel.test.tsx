@@ -1,10 +1,12 @@
-import { cleanup, render, screen } from '@testing-library/react';
-import { MemoryRouter } from 'react-router';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAllianceStore } from '../../state/allianceStore';
 import { initialKingdom, useKingdomStore } from '../../state/kingdomStore';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { AllianceCard } from './AllianceCard';
+import { EventsList } from './EventsList';
+import { waitText, worldEvents } from './worldEvents';
 import { groupTitle, groupUnits } from './military';
 import { MilitarySummary } from './MilitarySummary';
 import { MiniMap } from './MiniMap';
@@ -118,5 +120,90 @@ describe('alliance card', () => {
     expect(screen.getByText('Iron Pact')).toBeTruthy();
     expect(await screen.findByText('You are not in an alliance')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Find Alliance' })).toBeTruthy();
+  });
+});
+
+describe('events', () => {
+  const boss = { id: '1', name: 'Ancient Dragon', hp: 400, maxHp: 1000, attack: 0, defense: 0 };
+  const now = 1_000_000_000_000;
+
+  it('are the world bosses: a standing one to join, a fallen one starting when it rises', () => {
+    const events = worldEvents(
+      [
+        { ...boss, participants: 3, rewardPool: 0 },
+        {
+          ...boss,
+          id: '2',
+          name: 'Frost Giant',
+          hp: 0,
+          participants: 0,
+          rewardPool: 0,
+          respawnsAt: now + (2 * 60 + 15) * 60_000 + 30_000,
+        },
+        // Its time to rise has come: it stands again.
+        {
+          ...boss,
+          id: '3',
+          name: 'Risen',
+          hp: 1000,
+          participants: 0,
+          rewardPool: 0,
+          respawnsAt: now,
+        },
+      ],
+      now,
+    );
+    expect(events.map((e) => [e.name, e.live, e.startsIn])).toEqual([
+      ['Ancient Dragon', true, undefined],
+      ['Frost Giant', false, '2h 15m'],
+      ['Risen', true, undefined],
+    ]);
+    expect([waitText(59_000), waitText(45 * 60_000), waitText(-1)]).toEqual([
+      'under 1m',
+      '45m',
+      'under 1m',
+    ]);
+  });
+
+  it('"Join Battle" opens the world boss tab and "Prepare" the army; no boss, no event', async () => {
+    installFakeHost({
+      api_request: apiRoutes({
+        'GET /api/combat/world-boss': ok({
+          data: [
+            { ...boss },
+            { ...boss, id: '2', name: 'Frost Giant', hp: 0, respawnsAt: Date.now() + 3_600_000 },
+          ],
+        }),
+      }),
+    });
+    function Combat() {
+      const location = useLocation();
+      return <p>combat tab {(location.state as { combatTab: string }).combatTab}</p>;
+    }
+    const page = (
+      <MemoryRouter>
+        <Routes>
+          <Route path="/" element={<EventsList />} />
+          <Route path="/combat" element={<Combat />} />
+        </Routes>
+      </MemoryRouter>
+    );
+    render(page);
+    expect(await screen.findByText('Live now · 400 / 1,000 HP')).toBeTruthy();
+    expect(screen.getByText(/Starts in (59m|1h 0m)/)).toBeTruthy();
+    expect(screen.getAllByText('URGENT')).toHaveLength(1);
+    fireEvent.click(screen.getByRole('button', { name: 'Join Battle: Ancient Dragon' }));
+    expect(await screen.findByText('combat tab boss')).toBeTruthy();
+
+    cleanup();
+    render(page);
+    fireEvent.click(await screen.findByRole('button', { name: 'Prepare: Frost Giant' }));
+    expect(await screen.findByText('combat tab army')).toBeTruthy();
+
+    cleanup();
+    installFakeHost({ api_request: apiRoutes({ 'GET /api/combat/world-boss': ok({ data: [] }) }) });
+    render(page);
+    expect(await screen.findByText('No world events right now.')).toBeTruthy();
+    expect(screen.queryByRole('button')).toBeNull();
   });
 });
