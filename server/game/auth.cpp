@@ -168,17 +168,22 @@ Response do_logout(const Request& req, const Params&, Context& ctx, std::int64_t
 // Changing the password needs the current one: a session left open on another machine
 // is not enough to take the account. Wrong guesses count as failed sign-ins of the
 // account's e-mail, so this is no way round the sign-in limits. The other sessions of
-// the account end; this one stays signed in.
-Response do_change_password(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
+// the account end; this one stays signed in. It runs on the hashing pool and hashes
+// outside the database lock, as sign-in does, so a player changing passwords in a loop
+// holds up nobody's writes.
+Response do_change_password(const Request& req, const Params&, Context& ctx) {
     json body = parse_object(req.body);
     std::string current = require_string(body, "currentPassword");
     std::string next = require_string(body, "newPassword");
     if (auto e = check_password(next, "newPassword")) {
         throw ApiError(400, *e);
     }
+    std::int64_t uid = 0;
     std::string email;
     std::string stored;
     {
+        std::lock_guard<std::mutex> lock(ctx.db.mutex());
+        uid = require_user(req, ctx);
         auto st = ctx.db.prepare("SELECT email, password_hash FROM users WHERE id = ?");
         st.bind(1, uid);
         if (!st.step()) {
@@ -199,11 +204,20 @@ Response do_change_password(const Request& req, const Params&, Context& ctx, std
     if (next == current) {
         throw ApiError(400, "The new password must differ from the current one");
     }
-    ctx.db.prepare("UPDATE users SET password_hash = ? WHERE id = ?")
-        .bind(1, hash_password(next))
-        .bind(2, uid)
-        .run();
+    std::string hash = hash_password(next);
+
+    std::lock_guard<std::mutex> lock(ctx.db.mutex());
+    db::Transaction tx(ctx.db);
+    // The session may have ended, or another change landed, while the hashes were made.
+    require_user(req, ctx);
+    auto update =
+        ctx.db.prepare("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash = ?");
+    update.bind(1, hash).bind(2, uid).bind(3, stored).run();
+    if (ctx.db.changes() == 0) {
+        throw ApiError(409, "The password was changed meanwhile; sign in again and retry");
+    }
     int ended = close_other_sessions(ctx.db, req, uid);
+    tx.commit();
     return json_response(200, json{{"success", true}, {"otherSessionsEnded", ended}});
 }
 
@@ -306,7 +320,7 @@ void add_auth_routes(Router& router) {
     router.add_slow("POST", "/api/auth/login", do_login, login_gate);
     add_player(router, "POST", "/api/auth/logout", Access::Write, do_logout);
     add_player(router, "GET", "/api/auth/me", Access::Read, do_me);
-    add_player(router, "POST", "/api/auth/password", Access::Write, do_change_password);
+    router.add_slow("POST", "/api/auth/password", do_change_password);
 }
 
 }  // namespace kelvaro::game
