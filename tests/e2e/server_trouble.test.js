@@ -2,11 +2,14 @@
 // listens shows the form's own error text and stores nothing. A server that
 // stops while the player is in the game sends the next guarded page to
 // "/login" but keeps the stored session; once the server is back on the same
-// port and database, the game opens again without signing in.
+// port and database, the game opens again without signing in. A server lost
+// while the player moves between game pages shows one frame notice and labels
+// what the pages show instead as sample data; the notice goes with the next
+// answer once the server is back.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { PASSWORD, freePort, registerPlayer } from './harness.js';
+import { PASSWORD, freePort, registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import {
   authEntry,
@@ -74,5 +77,34 @@ describe('server trouble', () => {
     assert.equal(await hash(driver), '#/game');
     assert.equal((await driver.findElements(By.id('password'))).length, 0);
     assert.equal(storedToken(home), token);
+
+    // Lost again while in the game, without a reload: the next page's reads fail.
+    const again = journey.server;
+    await again.stop();
+    await go(driver, '/inventory');
+    const notice = 'Connection to the game server lost — retrying';
+    await driver.wait(until.elementLocated(byText('div', notice)), 20000);
+    await driver.wait(
+      until.elementLocated(
+        byText('div', 'The server could not be reached: these are sample items, not yours.'),
+      ),
+      20000,
+    );
+    assert.equal((await driver.findElements(byText('div', notice))).length, 1);
+
+    // Back: the next answer clears the notice, and the page shows the player's own.
+    await journey.startServer({ port, dir: again.dir });
+    await go(driver, '/kingdom');
+    await waitFor(async () => (await driver.findElements(byText('div', notice))).length === 0, {
+      timeoutMs: 20000,
+      what: 'the lost-connection notice to clear',
+    });
+    await go(driver, '/inventory');
+    await waitFor(
+      async () =>
+        (await driver.executeScript('return document.body.innerText')).includes('Inventory (') &&
+        (await driver.findElements(By.css('[data-testid="offline-banner"]'))).length === 0,
+      { timeoutMs: 20000, what: "the inventory's own items without the sample label" },
+    );
   });
 });
