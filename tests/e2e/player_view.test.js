@@ -224,7 +224,8 @@ describe('what a player sees', { timeout: 600000 }, () => {
     await settle(driver);
     await driver.findElement(byText('button', 'Castle')).click();
     await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
-    await sleep(500);
+    // A toast that arrives meanwhile is audited once it has faded in.
+    await settle(driver);
     await audit('/kingdom building details');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
     await waitFor(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
@@ -234,14 +235,16 @@ describe('what a player sees', { timeout: 600000 }, () => {
       until.elementLocated(By.xpath('//*[@role="dialog"]//*[normalize-space()="Farm"]')),
       10000,
     );
-    await sleep(500);
+    // A toast that arrives meanwhile is audited once it has faded in.
+    await settle(driver);
     await audit('/kingdom construct dialog');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
     await waitFor(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
 
     await driver.findElement(By.css('button[aria-label="Help"]')).click();
     await driver.wait(until.elementLocated(byText('h2', 'Help & Guide')), 10000);
-    await sleep(500);
+    // A toast that arrives meanwhile is audited once it has faded in.
+    await settle(driver);
     await audit('help guide');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
 
