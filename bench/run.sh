@@ -28,6 +28,8 @@ step "start-up";     "$here/startup/run.sh" "$build" "$runs" > "$out/startup" 2>
 step "start-up breakdown"; node "$here/startup/breakdown.mjs" "$runs" "$build/host/kelvaro" > "$out/breakdown" 2>&2 || true
 load idle
 step "idle pages";   "$here/idle/run.sh" "$build" "${IDLE_WINDOWS:-3}" > "$out/idle" 2>&2 || true
+step "idle pages from one second after opening"
+"$here/idle/run.sh" "$build" "${IDLE_WINDOWS:-3}" all arrival > "$out/arrival" 2>&2 || true
 load "the rest"
 step "api_request";  "$here/api/run.sh" "$build" > "$out/api" 2>&2
 step "download";     "$here/download/run.sh" "$build" 1024 3 > "$out/download" 2>&2
@@ -70,6 +72,11 @@ while read -r kind route share; do
   [ "$kind" = idle ] || continue
   row "idle $route, web process CPU" "$share %" "one core" "100 %" "$(ratio "$share" 100)"
 done < "$out/idle"
+# The same from one second after a fresh visit, with what the page plays on arrival.
+while read -r kind route share; do
+  [ "$kind" = arrival ] || continue
+  row "idle $route from 1 s after opening, web process CPU" "$share %" "one core" "100 %" "$(ratio "$share" 100)"
+done < "$out/arrival"
 
 read -r _ start_raw start_packed < <(node "$here/startup/code_size.mjs" "$root/ui/dist" | grep '^start')
 read -r _ all_raw all_packed < <(node "$here/startup/code_size.mjs" "$root/ui/dist" | grep '^whole')

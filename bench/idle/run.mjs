@@ -3,16 +3,23 @@
 // its arrival played out), and then nothing happens; the CPU time
 // its web process uses over 10 s is printed as a share of one core. The median
 // of several windows per page, because the machine may be shared.
-//   node bench/idle/run.mjs BUILD_DIR [WINDOWS] [ROUTE,ROUTE...]
+//   node bench/idle/run.mjs BUILD_DIR [WINDOWS] [ROUTE,ROUTE...] [arrival]
 // Prints one line a page: "idle ROUTE PERCENT", and "focus ..." with what the
 // page saw of the window (a focused, visible window is the costly case).
+// With "arrival", each window is a fresh visit instead: the page is opened
+// from another one and measured from one second after it was asked for, so
+// what a page plays on arrival counts too ("arrival ROUTE PERCENT", the
+// median over WINDOWS visits).
 import { readFileSync, readdirSync, readlinkSync } from "node:fs";
 import path from "node:path";
 
 const buildDir = path.resolve(process.argv[2] ?? "build");
 const windows = Number(process.argv[3] ?? 3);
 // An optional comma-separated list of routes measures only those.
-const only = process.argv[4]?.split(",") ?? null;
+const only =
+  process.argv[4] && process.argv[4] !== "all" ? process.argv[4].split(",") : null;
+const fromArrival = process.argv[5] === "arrival";
+const ARRIVAL_MS = 1_000;
 const WINDOW_MS = 10_000;
 const CLOCK_TICKS_PER_S = 100; // USER_HZ on Linux
 process.env.KELVARO_BUILD_DIR = buildDir;
@@ -133,20 +140,49 @@ try {
   await openGameAs(driver, player);
   const web = webProcess(clientProcess(home));
 
+  const measure = async () => {
+    const before = cpuTicks(web);
+    const started = process.hrtime.bigint();
+    await sleep(WINDOW_MS);
+    const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+    return (100 * (cpuTicks(web) - before)) / CLOCK_TICKS_PER_S / seconds;
+  };
+  // Each visit starts on another page of the game, so the measured one arrives
+  // afresh while the game's frame stays (as when a player moves between pages;
+  // a frame that mounts anew also starts its own update check).
+  const visit = async (route) => {
+    const away = route === "/profile" ? "/settings" : "/profile";
+    await go(driver, away);
+    await waitForHash(driver, `#${away}`);
+    await settle(driver);
+    const asked = Date.now();
+    await go(driver, route);
+    await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
+    await harness.waitFor(
+      async () =>
+        (
+          await driver.findElements(
+            By.css('[aria-busy="true"], [aria-label^="Loading"]'),
+          )
+        ).length === 0,
+      { timeoutMs: 20000, what: "the page to finish loading" },
+    );
+    await sleep(Math.max(0, asked + ARRIVAL_MS - Date.now()));
+    return measure();
+  };
+
   for (const route of PAGES.filter((r) => !only || only.includes(r))) {
+    if (fromArrival) {
+      const shares = [];
+      for (let i = 0; i < windows; i++) shares.push(await visit(route));
+      console.log(`arrival ${route} ${median(shares).toFixed(1)}`);
+      continue;
+    }
     await go(driver, route);
     await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
     await settle(driver);
     const shares = [];
-    for (let i = 0; i < windows; i++) {
-      const before = cpuTicks(web);
-      const started = process.hrtime.bigint();
-      await sleep(WINDOW_MS);
-      const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-      shares.push(
-        (100 * (cpuTicks(web) - before)) / CLOCK_TICKS_PER_S / seconds,
-      );
-    }
+    for (let i = 0; i < windows; i++) shares.push(await measure());
     console.log(`idle ${route} ${median(shares).toFixed(1)}`);
   }
   const seen = await driver.executeScript(

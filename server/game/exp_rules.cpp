@@ -21,4 +21,16 @@ ExpInfo exp_info(std::int64_t total_exp) {
     return e;
 }
 
+std::int64_t level_up_gems(int level) {
+    return level <= 1 ? 0 : 100LL * (level - 1);
+}
+
+std::int64_t level_up_gems(std::int64_t before, std::int64_t after) {
+    std::int64_t gems = 0;
+    for (int level = exp_info(before).level + 1; level <= exp_info(after).level; ++level) {
+        gems += level_up_gems(level);
+    }
+    return gems;
+}
+
 }  // namespace kelvaro::game

@@ -57,7 +57,9 @@ void Purse::credit(content::Resource resource, std::int64_t amount) {
 }
 
 void Purse::credit_exp(std::int64_t exp) {
-    game::credit_exp(ctx_.db, user_id_, exp);
+    if (game::credit_exp(ctx_.db, user_id_, exp, kingdom_) > 0) {
+        save();
+    }
 }
 
 void Purse::save() {

@@ -40,7 +40,8 @@ class Purse {
     void pay(const Amounts& price);
     void credit(const Amounts& gain);
     void credit(content::Resource resource, std::int64_t amount);
-    // Adds experience to the player's account.
+    // Adds experience to the player's account, and to the stock the gems of every level it
+    // reaches (stored at once).
     void credit_exp(std::int64_t exp);
     void save();
 

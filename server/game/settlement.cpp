@@ -2,6 +2,7 @@
 
 #include "db/database.hpp"
 #include "game/activity.hpp"
+#include "game/exp_rules.hpp"
 #include "game/kingdom_store.hpp"
 #include "game/progress.hpp"
 #include "game/skill_effects.hpp"
@@ -12,7 +13,17 @@ Speed speed_of(const Context& ctx) {
     return Speed{ctx.time_scale};
 }
 
-std::optional<SettledKingdom> settled_kingdom(Context& ctx, std::int64_t user_id) {
+namespace {
+
+std::int64_t stored_exp(db::Database& db, std::int64_t user_id) {
+    auto st = db.prepare("SELECT total_exp FROM users WHERE id = ?");
+    st.bind(1, user_id);
+    return st.step() ? st.col_int(0) : 0;
+}
+
+// The kingdom advanced to now with the experience its finished upgrades owe, nothing of it
+// credited yet.
+std::optional<SettledKingdom> advanced_kingdom(Context& ctx, std::int64_t user_id) {
     auto k = load_kingdom(ctx.db, user_id);
     if (!k) {
         return std::nullopt;
@@ -29,6 +40,19 @@ std::optional<SettledKingdom> settled_kingdom(Context& ctx, std::int64_t user_id
     return s;
 }
 
+}  // namespace
+
+std::optional<SettledKingdom> settled_kingdom(Context& ctx, std::int64_t user_id) {
+    auto s = advanced_kingdom(ctx, user_id);
+    if (s && s->owed_exp > 0) {
+        // A read shows the levels that owed experience reaches with their gems, as the next
+        // write will credit them.
+        std::int64_t before = stored_exp(ctx.db, user_id);
+        s->kingdom.stock[content::kGems] += level_up_gems(before, before + s->owed_exp);
+    }
+    return s;
+}
+
 SettledKingdom require_settled(Context& ctx, std::int64_t user_id) {
     auto s = settled_kingdom(ctx, user_id);
     if (!s) {
@@ -38,7 +62,7 @@ SettledKingdom require_settled(Context& ctx, std::int64_t user_id) {
 }
 
 KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
-    auto s = settled_kingdom(ctx, user_id);
+    auto s = advanced_kingdom(ctx, user_id);
     if (!s) {
         throw ApiError(404, "Kingdom not found");
     }
@@ -49,20 +73,25 @@ KingdomState settle_kingdom(Context& ctx, std::int64_t user_id) {
             report_progress(ctx, user_id, event, 1, c.type);
             record_activity(ctx.db, user_id, c.at_ms, "building", building_activity(c));
         }
+        credit_exp(ctx.db, user_id, s->owed_exp, s->kingdom);
         save_kingdom(ctx.db, s->kingdom);
-        credit_exp(ctx.db, user_id, s->owed_exp);
     }
     return std::move(s->kingdom);
 }
 
-void credit_exp(db::Database& db, std::int64_t user_id, std::int64_t exp) {
+std::int64_t credit_exp(db::Database& db, std::int64_t user_id, std::int64_t exp,
+                        KingdomState& kingdom) {
     if (exp == 0) {
-        return;
+        return 0;
     }
+    std::int64_t before = stored_exp(db, user_id);
     db.prepare("UPDATE users SET total_exp = total_exp + ? WHERE id = ?")
         .bind(1, exp)
         .bind(2, user_id)
         .run();
+    std::int64_t gems = level_up_gems(before, before + exp);
+    kingdom.stock[content::kGems] += gems;
+    return gems;
 }
 
 void catch_up(Context& ctx, std::int64_t user_id) {

@@ -13,7 +13,7 @@ export interface Resources {
   gems: number;
 }
 
-/** The six produced resources (gems are bought, never produced). */
+/** The six produced resources (gems are never produced: levels and battle-pass tiers pay them). */
 export type ProducedResources = Omit<Resources, 'gems'>;
 
 export interface ResourceFields {

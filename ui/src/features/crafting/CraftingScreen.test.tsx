@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { Profiler } from 'react';
 import { afterEach, expect, it, vi } from 'vitest';
 import { apiRoutes, fail, installFakeHost, ok } from '../../test/fakeHost';
 import { CraftingScreen } from './CraftingScreen';
@@ -177,6 +178,48 @@ it('orders online with the multiplier, reloads, and polls the queue without rest
 
   fireEvent.click(screen.getByRole('tab', { name: 'Armor' }));
   expect(screen.getByText('No armor recipes available at this time')).toBeTruthy();
+});
+
+it('renders on a poll only when the queue answer differs from the queue shown', async () => {
+  vi.useFakeTimers();
+  let queue: CraftingQueueEntry[] = [];
+  const host = installFakeHost({
+    api_request: apiRoutes({
+      'GET /api/crafting/recipes': ok({ recipes: fallbackRecipes() }),
+      'GET /api/crafting/queue': () => ok({ queue }),
+      'GET /api/crafting/inventory': ok({ items: [] }),
+    }),
+  });
+  let commits = 0;
+  render(
+    <Profiler id="crafting" onRender={() => (commits += 1)}>
+      <CraftingScreen />
+    </Profiler>,
+  );
+  await flush();
+  const polls = () => host.apiCalls().filter((c) => c[1] === '/api/crafting/queue').length;
+  const poll = async () => {
+    const before = polls();
+    await act(async () => vi.advanceTimersByTime(5_000));
+    await flush();
+    expect(polls()).toBe(before + 1);
+  };
+
+  // An empty queue, answered empty again and again: nothing to draw.
+  const settled = commits;
+  await poll();
+  await poll();
+  expect(commits).toBe(settled);
+
+  // An order placed elsewhere appears at the next poll; the same figures once more draw nothing.
+  queue = [entry({ remainingSeconds: 0, status: 'completed' })];
+  await poll();
+  expect(queuePanel().getByText('Wooden Sword')).toBeTruthy();
+  const shown = commits;
+  expect(shown).toBeGreaterThan(settled);
+  queue = [entry({ remainingSeconds: 0, status: 'completed' })];
+  await poll();
+  expect(commits).toBe(shown);
 });
 
 it('shows the server text of a refused order and collects only when something was completed', async () => {

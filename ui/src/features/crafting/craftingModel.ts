@@ -135,3 +135,15 @@ export function rowProgress(entry: CraftingQueueEntry, countdown: number): numbe
   if (!(entry.craftTime > 0)) return 0;
   return Math.min(100, Math.max(0, ((entry.craftTime - countdown) / entry.craftTime) * 100));
 }
+
+/** Whether two answers of the queue list the same orders with the same figures, in order. */
+export function sameQueue(a: CraftingQueueEntry[], b: CraftingQueueEntry[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every((entry, i) => {
+      const other = b[i] as CraftingQueueEntry;
+      const keys = Object.keys(entry) as (keyof CraftingQueueEntry)[];
+      return keys.length === Object.keys(other).length && keys.every((k) => entry[k] === other[k]);
+    })
+  );
+}

@@ -15,6 +15,7 @@ import {
   fallbackMaterials,
   fallbackRecipes,
   orderOffline,
+  sameQueue,
   type CraftingMaterial,
   type CraftingQueueEntry,
   type Recipe,
@@ -41,6 +42,11 @@ export function useCrafting() {
   const [offline, setOffline] = useState(false);
   const [ordering, setOrdering] = useState<string | null>(null);
   const alive = useRef(true);
+  // The queue on the screen, for the poll to tell a changed answer from the same one.
+  const shownQueue = useRef<CraftingQueueEntry[]>([]);
+  useEffect(() => {
+    shownQueue.current = data.queue;
+  }, [data.queue]);
 
   const load = useCallback(async (fresh: boolean) => {
     try {
@@ -78,13 +84,15 @@ export function useCrafting() {
     };
   }, [load]);
 
-  // Online, the server's queue figures arrive every 5 s; a failed poll keeps the queue.
+  // Online, the server's queue figures arrive every 5 s; a failed poll keeps the queue, and
+  // an answer equal to the queue shown changes nothing, so an idle page does not render.
   useEffect(() => {
     if (offline || loading) return;
     const timer = setInterval(() => {
       fetchCraftingQueue()
         .then((queue) => {
-          if (alive.current) setData((d) => ({ ...d, queue }));
+          if (!alive.current || sameQueue(shownQueue.current, queue)) return;
+          setData((d) => ({ ...d, queue }));
         })
         .catch((e: unknown) => console.error('Failed to poll crafting queue:', e));
     }, QUEUE_POLL_MS);

@@ -25,14 +25,14 @@ const features: { icon: LucideIcon; title: string; text: string }[] = [
 export function LandingScreen() {
   return (
     <div className="bg-game-gradient relative flex min-h-full flex-col overflow-hidden">
-      {/* Two glows drawn as radial gradients: soft at every edge, and cheap to fade. */}
+      {/* Two glows drawn as radial gradients: soft at every edge, and cheap to fade in. */}
       <div
         aria-hidden
-        className="animate-slow-pulse pointer-events-none absolute -top-48 -left-48 size-[40rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--primary)/0.28),transparent)]"
+        className="animate-glow-rise pointer-events-none absolute -top-48 -left-48 size-[40rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--primary)/0.28),transparent)]"
       />
       <div
         aria-hidden
-        className="animate-slow-pulse pointer-events-none absolute -right-56 -bottom-56 size-[44rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--accent)/0.22),transparent)] [animation-delay:3s]"
+        className="animate-glow-rise pointer-events-none absolute -right-56 -bottom-56 size-[44rem] rounded-full bg-[radial-gradient(closest-side,hsl(var(--accent)/0.22),transparent)] [animation-delay:150ms]"
       />
       <main className="relative z-10 mx-auto flex w-full max-w-5xl flex-1 flex-col items-center justify-center px-6 py-12 text-center">
         <div className="border-primary/40 bg-card/60 shadow-primary/20 mb-6 rounded-2xl border p-4 shadow-lg">
