@@ -210,8 +210,9 @@ describe("combat page", () => {
       const [type, amount] = (await line.getText()).split(":");
       paid[type.trim()] = compactAmount(amount);
     }
-    assert.deepEqual(Object.keys(paid).sort(), ["experience", "food", "gold"]);
-    assert.ok(paid.gold > 0, "a victory pays gold");
+    // Each reward by its display name, never the server's key.
+    assert.deepEqual(Object.keys(paid).sort(), ["Food", "Hero XP", "Kelvaro Coins"]);
+    assert.ok(paid["Kelvaro Coins"] > 0, "a victory pays gold");
     assert.equal(
       (
         await driver
@@ -231,8 +232,8 @@ describe("combat page", () => {
       { what: "the strip to show more gold after the victory" },
     );
     assert.ok(
-      Math.abs(goldAfter - (goldBeforeVictory + paid.gold)) <= 100,
-      `strip ${goldAfter} after ${goldBeforeVictory} and a reward of ${paid.gold}`,
+      Math.abs(goldAfter - (goldBeforeVictory + paid["Kelvaro Coins"])) <= 100,
+      `strip ${goldAfter} after ${goldBeforeVictory} and a reward of ${paid["Kelvaro Coins"]}`,
     );
 
     // The world bosses are listed for the hunt.
