@@ -74,7 +74,7 @@ describe('crafting and inventory pages', () => {
     const powerBefore = await powerOnServer(server, player.token);
     await sword.click();
     const panel = await driver.wait(until.elementLocated(details('Wooden Sword')), 10000);
-    await panel.findElement(byText('li', '+3 atk'));
+    await panel.findElement(byText('li', '+3 Attack'));
     await panel.findElement(byText('button', 'Equip')).click();
     await driver.wait(until.elementLocated(toast('Equipped Wooden Sword')), 15000);
     await waitFor(async () => (await itemOnServer(server, player.token, 'wooden_sword'))?.equipped === true, {
