@@ -1,7 +1,7 @@
 // Shared harness of the end-to-end tests: a virtual display, the real client
 // binary driven by WebKitWebDriver, and a fresh development game server. Every
 // wait has a deadline; nothing sleeps blindly.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import {
   mkdtempSync,
   mkdirSync,
@@ -268,6 +268,14 @@ export async function apiPost(server, path, body, token) {
   if (!answer.ok)
     throw new Error(`${path}: ${answer.status} ${JSON.stringify(data)}`);
   return data;
+}
+
+/**
+ * Runs SQL on a running server's database (through the sqlite3 shell, waiting
+ * for the server's writer), to lay out a scene the API cannot make.
+ */
+export function serverSql(server, sql) {
+  execFileSync("sqlite3", ["-cmd", ".timeout 5000", path.join(server.dir, "server.db"), sql]);
 }
 
 /** A GET from the server's API as `token`'s player; its answer, or an error when it refuses. */

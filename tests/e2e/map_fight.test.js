@@ -3,12 +3,9 @@
 // the experience on the server grew by exactly that, once, and the same
 // report sent again is refused and pays nothing.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { apiGet, apiPost, artifactsDir, registerPlayer, waitFor } from './harness.js';
+import { apiGet, apiPost, registerPlayer, serverSql, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { byText, closeChat, go, openGameAs, serverCalls } from './ui.js';
 
@@ -41,14 +38,12 @@ describe('map fight', () => {
     const player = await registerPlayer(server, 'Firstblood');
     // One enemy with 1 health beside the spawn point (an aggressive one does
     // not wander off while it stands next to the hero); the others far away.
-    execFileSync('sqlite3', [
-      '-cmd',
-      '.timeout 5000',
-      path.join(server.dir, 'server.db'),
+    serverSql(
+      server,
       `UPDATE mobs SET position_x = 0, position_y = 0 WHERE id <> 1;
        UPDATE mobs SET name = 'Wolf', type = 'wolf', level = 2, hp = 1, max_hp = 36, atk = 1,
          behavior = 'aggressive', state = 'idle', position_x = 251, position_y = 250 WHERE id = 1;`,
-    ]);
+    );
     const kingdom = async () => (await apiGet(server, '/api/kingdom', player.token)).kingdom.gold;
     const totalExp = async () => (await apiGet(server, '/api/exp/stats', player.token)).totalExp;
     const goldBefore = await kingdom();
@@ -80,9 +75,6 @@ describe('map fight', () => {
     );
     const shownGold = Number((await coinsLine.getText()).match(/^\+(\d+) Kelvaro Coins$/)[1]);
     await driver.findElement(byText('p', '+30 EXP'));
-    const shots = path.join(artifactsDir, 'map_fight');
-    mkdirSync(shots, { recursive: true });
-    writeFileSync(path.join(shots, 'victory.png'), await driver.takeScreenshot(), 'base64');
 
     // The server paid what the page shows, once: the page sent one blow.
     assert.equal(await kingdom(), goldBefore + shownGold);

@@ -5,12 +5,11 @@
 // and signing out. The server runs 100 times faster than real time, so the
 // Farm is built in under a second and the Castle's first upgrade takes 1.8 s.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { PASSWORD, artifactsDir, registerPlayer, waitFor } from './harness.js';
+import { PASSWORD, artifactsDir, registerPlayer, serverSql, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import {
   authEntry,
@@ -220,13 +219,11 @@ describe('new player', () => {
     const { server } = journey;
     const player = await registerPlayer(server, 'Southbound');
     // Start at (250, 480), with no enemy near the way south.
-    execFileSync('sqlite3', [
-      '-cmd',
-      '.timeout 5000',
-      path.join(server.dir, 'server.db'),
+    serverSql(
+      server,
       `UPDATE users SET position_x = 250, position_y = 480 WHERE id = ${Number(player.user.id)};
        DELETE FROM mobs WHERE position_x BETWEEN 240 AND 260 AND position_y >= 470;`,
-    ]);
+    );
     const { driver } = await journey.launch({ label: 'southbound' });
     await driver.manage().window().setRect({ width: 1400, height: 900 });
     await openGameAs(driver, player);
