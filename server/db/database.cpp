@@ -8,20 +8,47 @@ namespace {
 // SQLite's own rule for the log's size: past this many pages a commit copies the log
 // back into the database file.
 constexpr int kCheckpointPages = 1000;
+// Distinct statement texts a connection keeps compiled; the program has a few hundred,
+// and any beyond are compiled each time.
+constexpr std::size_t kKeptStatements = 512;
 
 [[noreturn]] void fail(sqlite3* db, int rc, const std::string& context) {
     throw DbError(context + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
 }
+
+// SQLite counts every allocation under one process-wide lock unless told not to; with
+// many connections in use at once that lock, not the queries, sets the pace. Nothing
+// here reads those counts. Done once, before the first connection opens.
+void configure_sqlite_once() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)configured;
+}
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+namespace {
+sqlite3_stmt* compile(sqlite3* db, std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
         fail(db, rc, "prepare");
     }
+    return stmt;
 }
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db), stmt_(compile(db, sql)) {}
 
 Statement::~Statement() {
+    if (slot_ && !*slot_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        *slot_ = stmt_;
+        return;
+    }
     sqlite3_finalize(stmt_);
 }
 
@@ -104,6 +131,7 @@ std::string Statement::col_text(int i) const {
 }
 
 Database::Database(const std::string& path, int schema_version) {
+    configure_sqlite_once();
     int rc =
         sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -147,6 +175,7 @@ void Database::count_commits() {
 }
 
 Database::Database(const std::string& path, ReadOnly) {
+    configure_sqlite_once();
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -160,7 +189,28 @@ Database::Database(const std::string& path, ReadOnly) {
 }
 
 Database::~Database() {
+    for (auto& [sql, stmt] : kept_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
+}
+
+Statement Database::prepare(std::string_view sql) {
+    auto it = kept_.find(std::string(sql));
+    if (it == kept_.end()) {
+        if (kept_.size() >= kKeptStatements) {
+            return Statement(db_, sql);
+        }
+        it = kept_.emplace(std::string(sql), nullptr).first;
+    }
+    sqlite3_stmt* stmt = it->second;
+    if (stmt) {
+        it->second = nullptr;
+    } else {
+        // First use, or the kept one is in use further up (the same query nested).
+        stmt = compile(db_, sql);
+    }
+    return Statement(db_, stmt, &it->second);
 }
 
 void Database::exec(const char* sql) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kelvaro::db {
 
@@ -30,6 +31,10 @@ class DbError : public std::runtime_error {
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql);
+    // A statement kept by its connection: `slot` is where it goes back, reset, when this
+    // is destroyed (or, if the slot has been filled meanwhile, it is finalized).
+    Statement(sqlite3* db, sqlite3_stmt* stmt, sqlite3_stmt** slot)
+        : db_(db), stmt_(stmt), slot_(slot) {}
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -64,6 +69,7 @@ class Statement {
   private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_stmt** slot_ = nullptr;
 };
 
 class Database {
@@ -82,7 +88,9 @@ class Database {
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    // The same SQL text is compiled once per connection and kept: compiling costs more
+    // than most of the queries this program runs.
+    Statement prepare(std::string_view sql);
     void exec(const char* sql);
     std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
@@ -103,6 +111,9 @@ class Database {
     void count_commits();
 
     sqlite3* db_ = nullptr;
+    // Idle compiled statements by their text; a slot is empty while its statement is in
+    // use. Node addresses are stable, so a statement in use knows its slot.
+    std::unordered_map<std::string, sqlite3_stmt*> kept_;
     std::mutex mutex_;
     std::atomic<std::uint64_t> commits_{0};
 };
