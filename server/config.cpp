@@ -83,6 +83,8 @@ std::string usage() {
            "                    (default 4)\n"
            "  --chat-per-address N\n"
            "                    chat connections one network address may hold (default 32)\n"
+           "  --chat-backlog N  chat messages a connection may leave unread before it is\n"
+           "                    dropped (default 1024; up to 1000000, for benchmarks)\n"
            "  --public-origin URL\n"
            "                    start of the download links handed to clients, e.g.\n"
            "                    https://updates.example.com (default: the listening address)\n"
@@ -169,6 +171,11 @@ ParseResult parse_args(const std::vector<std::string>& args) {
             }
             (a == "--chat-per-account" ? c.chat_per_account : c.chat_per_address) =
                 static_cast<int>(n);
+        } else if (a == "--chat-backlog") {
+            if (!parse_int(v, 16, 1000000, n)) {
+                return {std::nullopt, "--chat-backlog must be a number from 16 to 1000000"};
+            }
+            c.chat_backlog = static_cast<int>(n);
         } else if (a == "--idle-timeout") {
             if (!parse_int(v, 1, 3600, n)) {
                 return {std::nullopt, "--idle-timeout must be a number of seconds from 1 to 3600"};

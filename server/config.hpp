@@ -22,6 +22,7 @@ struct Config {
     int chat_interval_ms = 1000;    // see --chat-interval
     int chat_per_account = 4;       // see --chat-per-account
     int chat_per_address = 32;      // see --chat-per-address
+    int chat_backlog = 1024;        // see --chat-backlog
     // Scheme, host and port that links handed to clients start with; empty: the
     // listening address.
     std::string public_origin;

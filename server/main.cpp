@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         App app(cfg, {}, chat_limits);
         http::Limits limits;
         limits.idle_timeout_seconds = cfg.idle_timeout_seconds;
+        limits.chat_queue_frames = static_cast<std::size_t>(cfg.chat_backlog);
         limits.max_connections =
             cfg.max_connections > 0 ? cfg.max_connections : http::default_max_connections();
         http::Server server(app, cfg.bind, cfg.port, limits);

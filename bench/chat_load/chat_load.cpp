@@ -21,7 +21,9 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -71,23 +73,29 @@ std::string register_account(int port, const std::string& name) {
     return json::parse(res.body())["token"];
 }
 
-class Socket {
-  public:
-    Socket(int port, const std::string& token) : ws_(ioc_) {
-        beast::get_lowest_layer(ws_).connect(
-            tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-        ws_.handshake("127.0.0.1", "/ws");
-        ws_.write(asio::buffer(json{{"type", "auth"}, {"token", token}}.dump()));
-        while (true) {
-            json f = next();
-            if (f["type"] == "auth_success") {
-                break;
-            }
-            if (f["type"] == "auth_error") {
-                throw std::runtime_error("sign-in refused");
-            }
+// Connects and signs in, waiting (blocking) for the server's answer.
+void sign_in(websocket::stream<beast::tcp_stream>& ws, int port, const std::string& token) {
+    beast::get_lowest_layer(ws).connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+    ws.handshake("127.0.0.1", "/ws");
+    ws.write(asio::buffer(json{{"type", "auth"}, {"token", token}}.dump()));
+    beast::flat_buffer buffer;
+    while (true) {
+        buffer.clear();
+        ws.read(buffer);
+        json f = json::parse(beast::buffers_to_string(buffer.data()));
+        if (f["type"] == "auth_success") {
+            return;
+        }
+        if (f["type"] == "auth_error") {
+            throw std::runtime_error("sign-in refused");
         }
     }
+}
+
+class Socket {
+  public:
+    Socket(int port, const std::string& token) : ws_(ioc_) { sign_in(ws_, port, token); }
     json next() {
         buffer_.clear();
         ws_.read(buffer_);
@@ -106,50 +114,93 @@ class Socket {
     beast::flat_buffer buffer_;
 };
 
+// A socket read asynchronously: the listeners share a few threads that the kernel wakes
+// as frames arrive, so the time measured is the server's fan-out rather than the
+// scheduling of a thousand reader threads on the same few cores.
+class Listener {
+  public:
+    using OnFrame = std::function<void(const std::string&)>;
+    Listener(asio::io_context& ioc, int port, const std::string& token) : ws_(ioc) {
+        sign_in(ws_, port, token);
+    }
+    void start(OnFrame on_frame, std::function<void()> on_error) {
+        on_frame_ = std::move(on_frame);
+        on_error_ = std::move(on_error);
+        read();
+    }
+
+  private:
+    void read() {
+        buffer_.clear();
+        ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+            if (ec) {
+                on_error_();
+                return;
+            }
+            on_frame_(beast::buffers_to_string(buffer_.data()));
+            read();
+        });
+    }
+
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    OnFrame on_frame_;
+    std::function<void()> on_error_;
+};
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
+constexpr int kReadingThreads = 4;
+
 // One message to every listener: the time from sending until the last one has it.
 bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
-    std::vector<std::unique_ptr<Socket>> listeners;
+    asio::io_context ioc;
+    std::vector<std::unique_ptr<Listener>> listeners;
     for (int i = 0; i < o.listeners; ++i) {
-        listeners.push_back(std::make_unique<Socket>(o.port, tokens[i % tokens.size()]));
+        listeners.push_back(std::make_unique<Listener>(ioc, o.port, tokens[i % tokens.size()]));
     }
     Socket sender(o.port, tokens[0]);
+    // Written on the reading thread only; `received` publishes them to this one.
     std::vector<std::vector<Clock::time_point>> got(o.rounds,
                                                     std::vector<Clock::time_point>(o.listeners));
-    std::atomic<int> failed{0};
-    std::vector<std::thread> readers;
+    std::vector<int> next_round(o.listeners, 0);
+    std::vector<std::atomic<int>> received(o.rounds);
+    std::atomic<bool> failed{false};
+    std::atomic<bool> done{false};
     for (int i = 0; i < o.listeners; ++i) {
-        readers.emplace_back([&, i] {
-            try {
-                for (int round = 0; round < o.rounds;) {
-                    json f = listeners[i]->next();
-                    if (f["type"] == "chat" && f["text"] == "round " + std::to_string(round)) {
-                        got[round][i] = Clock::now();
-                        ++round;
-                    }
+        listeners[i]->start(
+            [&, i](const std::string& frame) {
+                int& round = next_round[i];
+                if (round < o.rounds &&
+                    frame.find("\"round " + std::to_string(round) + "\"") != std::string::npos) {
+                    got[round][i] = Clock::now();
+                    received[round].fetch_add(1, std::memory_order_release);
+                    ++round;
                 }
-            } catch (const std::exception& e) {
-                if (failed++ == 0) {
-                    std::cerr << "chat load: a socket failed: " << e.what() << "\n";
+            },
+            [&] {
+                if (!done) {
+                    failed = true;
                 }
-            }
-        });
+            });
+    }
+    // A few threads share the reading; each socket has one read in flight at a time, so
+    // its own entries are never touched by two threads at once.
+    std::vector<std::thread> reading;
+    for (int t = 0; t < kReadingThreads; ++t) {
+        reading.emplace_back([&] { ioc.run(); });
     }
     std::vector<double> last_ms;
-    for (int round = 0; round < o.rounds; ++round) {
+    for (int round = 0; round < o.rounds && !failed; ++round) {
         auto start = Clock::now();
         sender.say("round " + std::to_string(round));
-        // Wait for the sender's own copy, then for every listener.
         while (sender.next()["type"] != "chat") {
         }
-        for (int i = 0; i < o.listeners; ++i) {
-            while (got[round][i] == Clock::time_point{} && failed == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+        while (received[round].load(std::memory_order_acquire) < o.listeners && !failed) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (failed) {
             break;
@@ -157,16 +208,13 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
         auto last = *std::max_element(got[round].begin(), got[round].end());
         last_ms.push_back(std::chrono::duration<double, std::milli>(last - start).count());
     }
-    if (failed) {
-        for (auto& l : listeners) {
-            l->cut();  // the readers still waiting give up
-        }
-    }
-    for (auto& t : readers) {
+    done = true;
+    ioc.stop();
+    for (auto& t : reading) {
         t.join();
     }
     if (failed || last_ms.empty()) {
-        std::cerr << "fan-out: " << failed << " listeners failed\n";
+        std::cerr << "fan-out: a listener failed\n";
         return false;
     }
     std::printf("fanout %d listeners: last receipt ms p50 %.2f max %.2f\n", o.listeners,

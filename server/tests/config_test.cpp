@@ -20,6 +20,7 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(d.config->starting_gems, 50);
     EXPECT_EQ(d.config->chat_per_account, 4);
     EXPECT_EQ(d.config->chat_per_address, 32);
+    EXPECT_EQ(d.config->chat_backlog, 1024);
 
     auto c = parse_args({"--port",
                          "0",
@@ -48,7 +49,9 @@ TEST(Config, DefaultsAndOverrides) {
                          "--chat-per-account",
                          "2",
                          "--chat-per-address",
-                         "9"});
+                         "9",
+                         "--chat-backlog",
+                         "50000"});
     ASSERT_TRUE(c.config) << c.error;
     EXPECT_EQ(c.config->port, 0);
     EXPECT_EQ(c.config->bind, "0.0.0.0");
@@ -63,6 +66,7 @@ TEST(Config, DefaultsAndOverrides) {
     EXPECT_EQ(c.config->starting_gems, 5000);
     EXPECT_EQ(c.config->chat_per_account, 2);
     EXPECT_EQ(c.config->chat_per_address, 9);
+    EXPECT_EQ(c.config->chat_backlog, 50000);
     EXPECT_TRUE(parse_args({"--help"}).config->help);
 }
 
@@ -88,6 +92,8 @@ TEST(Config, RefusesBadValuesWithAMessage) {
         {"--starting-gems", "-1"},
         {"--chat-per-account", "0"},
         {"--chat-per-address", "100001"},
+        {"--chat-backlog", "15"},
+        {"--chat-backlog", "1000001"},
         {"--starting-gems", "1000000001"},
     };
     for (const auto& args : bad) {
