@@ -66,6 +66,8 @@ export function useMarket() {
 
   useEffect(() => {
     alive.current = true;
+    // The banner shows the player's gold: as it stands now, sales made while away included.
+    loadResources().catch((e: unknown) => console.error('Failed to fetch resources:', e));
     return () => {
       alive.current = false;
     };
