@@ -309,7 +309,6 @@ Response do_buy(const Request&, const Params& params, Context& ctx, std::int64_t
 }
 
 Response do_cancel(const Request&, const Params& params, Context& ctx, std::int64_t uid) {
-    return_expired(ctx);
     auto listing = find_listing(ctx.db, params[0]);
     if (!listing) {
         throw ApiError(404, "Listing not found");
@@ -323,7 +322,8 @@ Response do_cancel(const Request&, const Params& params, Context& ctx, std::int6
     if (listing->status != "open") {
         refuse_ended(*listing);
     }
-    // One that has run out but waits beyond the batch above ends as it would have.
+    // A listing that has run out but was not yet given back ends here as it would have
+    // (this order is the one that returns it), before the others due are returned.
     std::int64_t now = ctx.now_ms();
     bool ran_out = listing->expires_ms <= now;
     auto resource = resource_named(listing->resource);
@@ -333,12 +333,13 @@ Response do_cancel(const Request&, const Params& params, Context& ctx, std::int6
     }
     end_listing(ctx.db, listing->id, ran_out ? "expired" : "cancelled",
                 ran_out ? listing->expires_ms : now);
+    return_expired(ctx);
     return json_response(
         200,
         json{{"success", true},
              {"returned",
               {{"resourceType", listing->resource}, {"amount", resource ? listing->amount : 0}}},
-             {"resources", amounts_json(seller.stock())}});
+             {"resources", amounts_json(Purse(ctx, uid).stock())}});
 }
 
 Response do_prices(const Request&, const Params&, Context& ctx, std::int64_t) {

@@ -240,20 +240,29 @@ TEST(ServerMarket, CancelAndRunningOutGiveTheEscrowBack) {
     EXPECT_EQ(m.post("/api/market/listings/" + kept + "/buy", other).error(),
               "This listing was cancelled");
 
-    // On offer for 48 hours to the millisecond; a read past that no longer shows it.
-    m.now += 48 * kHourMs - 1;
-    EXPECT_EQ(m.offered(other), std::vector<std::string>{lapsing});
+    // An hour later a second listing; both are on offer for 48 hours to the millisecond.
+    m.now += kHourMs;
+    std::string later = m.list(seller, "food", 100, 40).body["listing"]["id"];
+    m.now += 47 * kHourMs - 1;
+    EXPECT_EQ(m.offered(other), (std::vector<std::string>{later, lapsing}));
     m.now += 1;
-    EXPECT_EQ(m.offered(other), std::vector<std::string>{});
-    EXPECT_EQ(m.offered(seller, "", "myListings"), std::vector<std::string>{});
+    EXPECT_EQ(m.offered(other), std::vector<std::string>{later});
     Answer late = m.post("/api/market/listings/" + lapsing + "/buy", other);
     EXPECT_EQ(late.status, 409);
     EXPECT_EQ(late.error(), "This listing has expired");
-    // The next market order, anyone's, returns the escrow.
-    ASSERT_EQ(m.list(other, "food", 10, 10).status, 201);
-    EXPECT_EQ(m.stores(seller), start);
+    // The next market order, anyone's, returns the escrow of what has run out.
+    ASSERT_EQ(m.list(other, "stone", 10, 10).status, 201);
+    EXPECT_EQ(m.stores(seller), plus(start, 3, -100));
     EXPECT_EQ(m.post("/api/market/listings/" + lapsing + "/cancel", seller).error(),
               "This listing has expired and its resources are back in your stores");
+    // Cancelling one that has just run out is the order that gives it back.
+    m.now += kHourMs;
+    EXPECT_EQ(m.offered(seller, "", "myListings"), std::vector<std::string>{});
+    Answer own_late = m.post("/api/market/listings/" + later + "/cancel", seller);
+    ASSERT_EQ(own_late.status, 200) << own_late.body;
+    EXPECT_EQ(own_late.body["returned"], (json{{"resourceType", "food"}, {"amount", 100}}));
+    EXPECT_EQ(m.stores(seller), start);
+    EXPECT_EQ(m.post("/api/market/listings/" + later + "/cancel", seller).status, 409);
     EXPECT_EQ(m.stores(seller), start);
 }
 
