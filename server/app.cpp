@@ -16,6 +16,7 @@
 #include "game/inventory_api.hpp"
 #include "game/kingdom_api.hpp"
 #include "game/leaderboard.hpp"
+#include "game/market.hpp"
 #include "game/mobs.hpp"
 #include "game/quests.hpp"
 #include "game/skills.hpp"
@@ -124,6 +125,7 @@ App::App(const Config& config, std::function<std::int64_t()> clock, ws::ChatLimi
     game::add_update_routes(router_);
     game::add_alliance_routes(router_);
     game::add_activity_routes(router_);
+    game::add_market_routes(router_);
 }
 
 Response App::handle(const Request& req) {

@@ -113,6 +113,9 @@ enum class QuestEvent {
     // Reported beside AllianceContribution for the same gift. subject: the resource given;
     // amount: the contribution points it earned.
     AlliancePointsGiven,
+    // A sale on the market, reported for the buyer and for the seller. subject: the
+    // resource traded; amount: 1.
+    MarketTrade,
 };
 
 struct QuestObjective {

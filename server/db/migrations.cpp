@@ -349,6 +349,38 @@ CREATE TABLE player_activity (
 );
 CREATE INDEX player_activity_recent ON player_activity(user_id, at_ms DESC, id DESC);
 )sql"},
+    // The market between players (game/market.hpp). A listing holds its resource in
+    // escrow while `status` is 'open'; it ends 'sold', 'cancelled' or 'expired' at
+    // `ended_ms` and stays as the record of what happened. Each sale is a trade row, from
+    // which the market's figures are worked out.
+    {15, R"sql(
+CREATE TABLE market_listings (
+    id             INTEGER PRIMARY KEY AUTOINCREMENT,
+    seller_id      INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    resource       TEXT NOT NULL,
+    amount         INTEGER NOT NULL,
+    total_price    INTEGER NOT NULL,
+    created_ms     INTEGER NOT NULL,
+    expires_ms     INTEGER NOT NULL,
+    status         TEXT NOT NULL DEFAULT 'open',
+    ended_ms       INTEGER
+);
+CREATE INDEX market_listings_open ON market_listings(expires_ms) WHERE status = 'open';
+CREATE INDEX market_listings_seller ON market_listings(seller_id, status);
+CREATE TABLE market_trades (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    listing_id  INTEGER NOT NULL,
+    seller_id   INTEGER REFERENCES users(id) ON DELETE SET NULL,
+    buyer_id    INTEGER REFERENCES users(id) ON DELETE SET NULL,
+    resource    TEXT NOT NULL,
+    amount      INTEGER NOT NULL,
+    total_price INTEGER NOT NULL,
+    traded_ms   INTEGER NOT NULL
+);
+CREATE INDEX market_trades_time ON market_trades(traded_ms);
+CREATE INDEX market_trades_seller ON market_trades(seller_id, traded_ms);
+CREATE INDEX market_trades_buyer ON market_trades(buyer_id, traded_ms);
+)sql"},
 };
 
 }  // namespace

@@ -265,6 +265,10 @@ std::int64_t pass_xp_for(QuestEvent event, std::int64_t amount) {
             return 0;
         case QuestEvent::AlliancePointsGiven:
             return amount;
+        // Two accounts of one player could trade the same wood back and forth for
+        // ever, so a trade earns no pass XP; quests may still count trades.
+        case QuestEvent::MarketTrade:
+            return 0;
     }
     return 0;
 }

@@ -14,6 +14,14 @@ Amounts amounts_of(const content::Cost& cost) {
     return a;
 }
 
+json amounts_json(const Amounts& amounts) {
+    json out = json::object();
+    for (std::size_t r = 0; r < content::kResourceCount; ++r) {
+        out[content::kResourceNames[r]] = amounts[r];
+    }
+    return out;
+}
+
 std::optional<std::string> shortfall(const Amounts& stock, const Amounts& price) {
     std::string missing;
     for (std::size_t r = 0; r < content::kResourceCount; ++r) {

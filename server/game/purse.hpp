@@ -18,6 +18,9 @@ namespace kelvaro::game {
 // A building's price as the seven resources.
 Amounts amounts_of(const content::Cost& cost);
 
+// The seven amounts as {"gold": …, "gems": …}, as answers hand a player's stores back.
+json amounts_json(const Amounts& amounts);
+
 // "Not enough resources: missing 5 Kelvaro Coins, 2 Food" for what `stock` lacks to pay
 // `price`, in resource order; nothing when it is enough.
 std::optional<std::string> shortfall(const Amounts& stock, const Amounts& price);

@@ -53,6 +53,12 @@ TEST_F(ServerErrors, ProtectedEndpointsRefuseMissingMalformedAndUnknownTokens) {
         {"GET", "/api/combat/units"},
         {"POST", "/api/archetypes/select"},
         {"GET", "/api/archetypes/my/archetype"},
+        {"GET", "/api/market/listings"},
+        {"POST", "/api/market/listings"},
+        {"POST", "/api/market/listings/1/buy"},
+        {"POST", "/api/market/listings/1/cancel"},
+        {"GET", "/api/market/prices"},
+        {"GET", "/api/market/history"},
     };
     const std::string unknown(64, 'a');
     for (const auto& [method, path] : endpoints) {

@@ -14,7 +14,7 @@ fail() { echo "$1" >&2; status=1; }
 
 includes() { sed -n 's/^#include "\([^"]*\)".*/\1/p' "$1"; }
 
-for f in db/* content/*.?pp text/* api.hpp config.?pp json_body.?pp log.hpp router.?pp work_pool.?pp; do
+for f in db/* content/*.?pp text/* api.hpp config.?pp json_body.?pp log.hpp query.?pp router.?pp work_pool.?pp; do
     for inc in $(includes "$f"); do
         case "$inc" in
             game/* | ws/* | http/* | app.hpp) fail "$f includes $inc: the foundation stands below the game" ;;
@@ -22,7 +22,7 @@ for f in db/* content/*.?pp text/* api.hpp config.?pp json_body.?pp log.hpp rout
     done
 done
 
-endpoints="game/kingdom_api.hpp game/combat_api.hpp game/crafting_api.hpp game/inventory_api.hpp game/exp.hpp game/activity_api.hpp"
+endpoints="game/kingdom_api.hpp game/combat_api.hpp game/crafting_api.hpp game/inventory_api.hpp game/exp.hpp game/activity_api.hpp game/market.hpp"
 for f in game/*; do
     for inc in $(includes "$f"); do
         case "$inc" in

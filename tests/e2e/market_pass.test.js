@@ -2,18 +2,18 @@
 // server. The server runs 100000 times faster than real time, so the Castle's
 // gold fills the treasury in seconds.
 //
-// A player collects until the wood offer (5000 gold) is affordable, opens the
-// market from the top bar, buys the offer, and it stays gone after the client
-// is started again on the same home. Another player's collections earn pass
-// XP (1 per 10 units, and the week's 5000-resource challenge) until tier 2 is
-// reached; the dashboard's quick action opens the battle pass, where tier 2's
+// One player lists 500 wood for 200 gold in the market's dialog; a second
+// player, in a second window, finds the offer by the seller's name and buys it;
+// both resource strips show the trade and the listing is gone for both.
+// Another player's collections earn pass XP (1 per 10 units, and the week's
+// 5000-resource challenge) until tier 2 is reached; the dashboard's quick action opens the battle pass, where tier 2's
 // free reward is claimed and lands in the treasury.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { byText, go, localStorageDump, openGameAs, waitForFrame } from './ui.js';
+import { byText, go, openGameAs } from './ui.js';
 
 async function apiGet(server, path, token) {
   const answer = await fetch(`${server.origin}${path}`, {
@@ -42,52 +42,93 @@ async function collectUntil(driver, done, what) {
 /** A listing card of the market, by its seller. */
 const listing = (seller) =>
   By.xpath(`//ul[@aria-label="Listings"]/li[.//*[normalize-space()="${seller}"]]`);
+/** One of the player's own listing cards, by its title ("Wood × 500"). */
+const myListing = (title) =>
+  By.xpath(`//ul[@aria-label="My listings"]/li[.//h3[normalize-space()="${title}"]]`);
+/** The input of a labelled form field. */
+const field = (label) => By.xpath(`.//label[contains(normalize-space(), "${label}")]//input`);
+
+/** How the resource strip writes an amount from 1,000 to 999,999. */
+const compact = (n) => `${(n / 1000).toFixed(1)}K`;
+
+async function waitForStrip(driver, label, amount) {
+  const shown = By.css(`[data-testid="resource-bar"] [title="${label}"] span`);
+  await waitFor(async () => (await driver.findElement(shown).getText()) === compact(amount), {
+    timeoutMs: 15000,
+    what: `the strip to show ${compact(amount)} ${label}`,
+  });
+}
+
+/**
+ * Presses a control from the page's side: a pointer click lands on whichever
+ * window is in front on the shared display. `inside` narrows to a child.
+ */
+async function press(driver, locator, inside) {
+  let element = await driver.wait(until.elementLocated(locator), 15000);
+  if (inside) element = await element.findElement(By.xpath(inside));
+  await driver.executeScript('arguments[0].click();', element);
+}
 
 describe('market and battle pass', () => {
   const journey = useJourney({ server: { extraArgs: ['--time-scale', '100000'] } });
 
-  test('buys the wood offer and it stays gone after a restart', async () => {
+  test('one player lists 500 wood for 200 gold, another buys it, both see it', async () => {
     const { server } = journey;
-    const player = await registerPlayer(server, 'Trader');
-    let client = await journey.launch({ label: 'market' });
-    const { home } = client;
-    let { driver } = client;
-    await openGameAs(driver, player);
+    const seller = await registerPlayer(server, 'Aldwin');
+    const buyer = await registerPlayer(server, 'Berit');
+    const before = {
+      seller: await kingdom(server, seller.token),
+      buyer: await kingdom(server, buyer.token),
+    };
 
-    await collectUntil(
-      driver,
-      async () => (await kingdom(server, player.token)).gold >= 6000,
-      'the treasury to hold 6000 gold',
+    // A lists the wood through the dialog; it leaves the stores at once.
+    const a = (await journey.launch({ label: 'seller' })).driver;
+    await openGameAs(a, seller);
+    await a.findElement(By.xpath('//nav[@aria-label="Main"]//a[@title="Market"]')).click();
+    await a.wait(until.elementLocated(byText('h1', 'Global Market')), 15000);
+    await press(a, byText('button', 'My Listings'));
+    await press(a, byText('button', 'Create Listing'));
+    const dialog = await a.wait(until.elementLocated(By.css('[role="dialog"]')), 15000);
+    await dialog.findElement(field('Amount')).sendKeys('500');
+    await dialog.findElement(field('Total price in gold')).sendKeys('200');
+    await dialog.findElement(byText('button', 'List for Sale')).click();
+    await a.wait(until.elementLocated(myListing('Wood × 500')), 15000);
+    assert.equal((await a.findElements(By.css('[role="dialog"]'))).length, 0);
+    assert.equal((await kingdom(server, seller.token)).wood, before.seller.wood - 500);
+    await waitForStrip(a, 'Wood', before.seller.wood - 500);
+
+    // B finds it by the seller's name and buys it.
+    const b = (await journey.launch({ label: 'buyer' })).driver;
+    await openGameAs(b, buyer);
+    await go(b, '/market');
+    const search = await b.wait(
+      until.elementLocated(By.css('input[placeholder="Search listings..."]')),
+      15000,
     );
-    const gold = (await kingdom(server, player.token)).gold;
+    await search.sendKeys('aldwin');
+    const offer = await b.wait(until.elementLocated(listing('Aldwin')), 15000);
+    assert.match(await offer.getText(), /@ 0\.4 gold each/);
+    await press(b, listing('Aldwin'), './/button[normalize-space()="Buy"]');
+    await b.wait(until.stalenessOf(offer), 15000, 'the bought listing stays on offer');
+    await waitForStrip(b, 'Kelvaro Coins', before.buyer.gold - 200);
+    await waitForStrip(b, 'Wood', before.buyer.wood + 500);
+    const after = {
+      seller: await kingdom(server, seller.token),
+      buyer: await kingdom(server, buyer.token),
+    };
+    assert.equal(after.buyer.gold, before.buyer.gold - 200);
+    assert.equal(after.buyer.wood, before.buyer.wood + 500);
+    assert.equal(after.seller.gold, before.seller.gold + 200);
 
-    await driver.findElement(By.xpath('//nav[@aria-label="Main"]//a[@title="Market"]')).click();
-    await driver.wait(until.elementLocated(byText('h1', 'Global Market')), 15000);
-    const wood = await driver.wait(until.elementLocated(listing('Player123')), 15000);
-    const buy = await wood.findElement(byText('button', 'Buy'));
-    assert.equal(await buy.isEnabled(), true);
-    await buy.click();
-    await driver.wait(until.stalenessOf(wood), 10000, 'the bought offer stays listed');
-    assert.equal((await driver.findElements(listing('Player123'))).length, 0);
-    await driver.findElement(listing('Trader456'));
-    // The market is the client's own: the treasury is untouched.
-    assert.equal((await kingdom(server, player.token)).gold >= gold, true);
-    await waitFor(
-      async () => {
-        const stored = JSON.parse((await localStorageDump(driver))['market-storage'] ?? '{}');
-        return stored.state?.listings?.map((l) => l.id).join() === '2,3,4';
-      },
-      { what: 'the market store to be written without the bought offer' },
-    );
-
-    await client.close();
-    client = await journey.launch({ home });
-    driver = client.driver;
-    await driver.get('kelvaro://main/index.html#/market');
-    await driver.navigate().refresh();
-    await waitForFrame(driver, player.user.username);
-    await driver.wait(until.elementLocated(listing('Trader456')), 15000);
-    assert.equal((await driver.findElements(listing('Player123'))).length, 0);
+    // A opens the market again: the sale has paid, and the listing is gone.
+    await go(a, '/game');
+    await go(a, '/market');
+    await waitForStrip(a, 'Kelvaro Coins', before.seller.gold + 200);
+    await press(a, byText('button', 'My Listings'));
+    await a.wait(until.elementLocated(byText('p', 'No active listings')), 15000);
+    await go(b, '/game');
+    await go(b, '/market');
+    await b.wait(until.elementLocated(byText('p', 'No listings found')), 15000);
   });
 
   test('earns pass XP by collecting and claims the free reward of tier 2', async () => {

@@ -141,6 +141,10 @@ export const ExtraEndpoints = {
     /** POST {} */
     upgrade: `${Endpoints.economy.battlePass}/upgrade`,
   },
+  market: {
+    /** POST {}: ends one of the player's own listings and returns its resource. */
+    cancel: at('/api/market/listings/', '/cancel'),
+  },
   crafting: {
     /** GET */
     queue: '/api/crafting/queue',

@@ -1,5 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import { ApiError } from '../host/apiClient';
+import { buyOnServer } from './marketAnswers';
 import { persistStorage } from './storage';
 
 export interface Listing {
@@ -21,8 +23,19 @@ export interface MarketState {
   searchQuery: string;
   setFilter(filter: string): void;
   setSearchQuery(query: string): void;
-  buyListing(id: string): void;
+  /** The listings the server answered: other players' offers and the player's own. */
+  takeListings(listings: Listing[], myListings: Listing[]): void;
+  /**
+   * Buys a listing on the server. Resolves true when it was bought, false when
+   * the purchase was refused here (already in progress, not listed); throws
+   * with the server's refusal.
+   */
+  buyListing(id: string): Promise<boolean>;
 }
+
+/** The answer of a purchase refused because the listing is gone for good. */
+const isGone = (error: unknown) =>
+  error instanceof ApiError && (error.status === 404 || error.status === 409);
 
 /** How long a bought listing stays blocked against a second purchase. */
 export const PURCHASE_BLOCK_MS = 5000;
@@ -63,19 +76,33 @@ export const useMarketStore = create<MarketState>()(
       searchQuery: '',
       setFilter: (filter) => set({ filter }),
       setSearchQuery: (searchQuery) => set({ searchQuery }),
-      buyListing(id) {
+      takeListings: (listings, myListings) => set({ listings, myListings }),
+      async buyListing(id) {
         if (pendingPurchases.has(id)) {
           console.warn('Purchase already in progress for listing:', id);
-          return;
+          return false;
         }
         pendingPurchases.add(id);
-        const { listings } = get();
-        if (listings.some((l) => l.id === id)) {
-          set({ listings: listings.filter((l) => l.id !== id) });
-        } else {
-          pendingPurchases.delete(id);
-        }
         setTimeout(() => pendingPurchases.delete(id), PURCHASE_BLOCK_MS);
+        const listing = get().listings.find((l) => l.id === id);
+        if (!listing) {
+          pendingPurchases.delete(id);
+          return false;
+        }
+        // The offline sample is nobody's offer: there is nothing to buy.
+        if (listing.live !== true) {
+          console.warn('Sample listing, not for sale:', id);
+          return false;
+        }
+        const drop = () => set((s) => ({ listings: s.listings.filter((l) => l.id !== id) }));
+        try {
+          await buyOnServer(id);
+        } catch (error) {
+          if (isGone(error)) drop();
+          throw error;
+        }
+        drop();
+        return true;
       },
     }),
     { name: 'market-storage', version: 0, storage: persistStorage<MarketState>() },

@@ -302,22 +302,25 @@ describe('signing out and in', () => {
 });
 
 describe('market purchases', () => {
-  it('blocks a second purchase of the same listing for 5 s', async () => {
+  it('blocks a second purchase of the same listing for 5 s; the sample is never bought', async () => {
     vi.useFakeTimers();
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const s = await start();
     const market = () => s.useMarketStore.getState();
-    market().buyListing('2');
-    market().buyListing('2');
-    expect(market().listings.map((l) => l.id)).toEqual(['1', '3', '4']);
+    expect(await market().buyListing('2')).toBe(false);
+    expect(await market().buyListing('2')).toBe(false);
+    // The first start's listings are the offline sample: nothing goes to the server.
+    expect(market().listings.map((l) => l.id)).toEqual(['1', '2', '3', '4']);
+    expect(host.apiCalls()).toEqual([]);
     expect(warn).toHaveBeenCalledWith('Purchase already in progress for listing:', '2');
     vi.advanceTimersByTime(5000);
     expect(s.pendingPurchases.has('2')).toBe(false);
 
-    market().buyListing('99');
-    expect(market().listings).toHaveLength(3);
-    market().buyListing('99');
-    expect(warn).toHaveBeenCalledTimes(1);
+    // An id that is not listed is let go at once.
+    await market().buyListing('99');
+    await market().buyListing('99');
+    expect(warn).toHaveBeenCalledWith('Sample listing, not for sale:', '2');
+    expect(warn).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -1,5 +1,5 @@
 import { Clock, Coins, User } from 'lucide-react';
-import type { CSSProperties } from 'react';
+import type { CSSProperties, ReactNode } from 'react';
 import { formatCompact } from '../../shared/formatCompact';
 import type { Listing } from '../../state/marketStore';
 import { capitalise, resourceLook } from './marketModel';
@@ -7,13 +7,14 @@ import { capitalise, resourceLook } from './marketModel';
 interface ListingCardProps {
   listing: Listing;
   affordable: boolean;
-  /** Absent for cards whose button has no action (the player's own listings). */
   onBuy?: () => void;
+  /** Stands in place of the buy button (cancelling one's own, a sample's reason). */
+  action?: ReactNode;
   style?: CSSProperties;
 }
 
 /** One offer: resource and amount, seller, price, and the buy button. */
-export function ListingCard({ listing, affordable, onBuy, style }: ListingCardProps) {
+export function ListingCard({ listing, affordable, onBuy, action, style }: ListingCardProps) {
   const look = resourceLook(listing.resourceType);
   const Icon = look.icon;
   const title = `${capitalise(listing.resourceType)} × ${formatCompact(listing.amount)}`;
@@ -41,17 +42,21 @@ export function ListingCard({ listing, affordable, onBuy, style }: ListingCardPr
           <Coins className="text-res-gold size-4" aria-hidden />
           {formatCompact(listing.totalPrice)}
         </p>
-        <p className="text-muted-foreground text-xs">@ {listing.pricePerUnit} gold each</p>
+        <p className="text-muted-foreground text-xs">
+          @ {listing.pricePerUnit.toLocaleString('en-US', { maximumFractionDigits: 2 })} gold each
+        </p>
       </div>
-      <button
-        type="button"
-        disabled={!affordable}
-        onClick={onBuy}
-        aria-label={`${affordable ? 'Buy' : 'Too Expensive'}: ${title} from ${listing.seller}`}
-        className="bg-primary text-primary-foreground hover:bg-primary/90 disabled:bg-secondary disabled:text-muted-foreground rounded-md px-4 py-2 text-sm font-semibold disabled:cursor-not-allowed"
-      >
-        {affordable ? 'Buy' : 'Too Expensive'}
-      </button>
+      {action ?? (
+        <button
+          type="button"
+          disabled={!affordable}
+          onClick={onBuy}
+          aria-label={`${affordable ? 'Buy' : 'Too Expensive'}: ${title} from ${listing.seller}`}
+          className="bg-primary text-primary-foreground hover:bg-primary/90 disabled:bg-secondary disabled:text-muted-foreground rounded-md px-4 py-2 text-sm font-semibold disabled:cursor-not-allowed"
+        >
+          {affordable ? 'Buy' : 'Too Expensive'}
+        </button>
+      )}
     </li>
   );
 }

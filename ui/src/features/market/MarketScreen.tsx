@@ -1,14 +1,22 @@
 import { Clock, Coins, Search, ShoppingCart } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import { formatCompact } from '../../shared/formatCompact';
+import { OfflineBanner } from '../../shared/OfflineBanner';
 import { GameSidePanel } from '../../shared/sidePanel/GameSidePanel';
-import { warning } from '../../shared/toaster';
+import { TabBar } from '../../shared/TabBar';
+import { UnavailableButton } from '../../shared/UnavailableButton';
 import { useMarketStore } from '../../state/marketStore';
 import { useResourceStore } from '../../state/resourceStore';
+import { CREATE_LISTING_BUTTON_ID, CreateListingDialog } from './CreateListingDialog';
 import { ListingCard } from './ListingCard';
 import { MarketFigures } from './MarketFigures';
 import { MARKET_FILTERS, canAfford, capitalise, visibleListings } from './marketModel';
-import { TabBar } from '../../shared/TabBar';
+import { TradeList } from './TradeList';
+import { useMarket } from './useMarket';
+
+const OFFLINE_REASON = 'The game server could not be reached';
+const primaryButton =
+  'bg-primary text-primary-foreground hover:bg-primary/90 rounded-md px-4 py-2 text-sm font-semibold';
 
 const TABS = [
   { id: 'market', label: 'Market' },
@@ -48,16 +56,37 @@ export function MarketScreen() {
   const searchQuery = useMarketStore((s) => s.searchQuery);
   const setFilter = useMarketStore((s) => s.setFilter);
   const setSearchQuery = useMarketStore((s) => s.setSearchQuery);
-  const buyListing = useMarketStore((s) => s.buyListing);
   const gold = useResourceStore((s) => s.resources.gold);
   const [tab, setTab] = useState<TabId>('market');
+  const [creating, setCreating] = useState(false);
+  const market = useMarket();
+  const { offline } = market;
 
   const shown = visibleListings(listings, filter, searchQuery);
+  const createButton = offline ? (
+    <UnavailableButton reason={OFFLINE_REASON} className={primaryButton}>
+      Create Listing
+    </UnavailableButton>
+  ) : (
+    <button
+      type="button"
+      id={CREATE_LISTING_BUTTON_ID}
+      onClick={() => setCreating(true)}
+      className={primaryButton}
+    >
+      Create Listing
+    </button>
+  );
   const cartIcon = <ShoppingCart className="text-muted-foreground size-12" aria-hidden />;
 
   return (
     <div className="flex gap-6 px-4 py-6 lg:px-6">
       <div className="min-w-0 flex-1 space-y-6">
+        {offline ? (
+          <OfflineBanner>
+            The server could not be reached: these are sample listings, not real offers.
+          </OfflineBanner>
+        ) : null}
         <section className="bg-card border-border flex flex-wrap items-center justify-between gap-4 rounded-xl border p-6">
           <div>
             <h1 className="text-3xl font-bold">Global Market</h1>
@@ -72,7 +101,7 @@ export function MarketScreen() {
           </div>
         </section>
 
-        <MarketFigures />
+        <MarketFigures figures={offline ? null : market.figures} />
 
         <TabBar label="Market" idPrefix="market" tabs={TABS} active={tab} onSelect={setTab} />
 
@@ -115,14 +144,28 @@ export function MarketScreen() {
                   </button>
                 ))}
               </div>
-              {shown.length > 0 ? (
+              {!market.loaded ? (
+                <p role="status" className="text-muted-foreground py-6 text-center text-sm">
+                  Loading listings...
+                </p>
+              ) : shown.length > 0 ? (
                 <ul aria-label="Listings" className="space-y-3">
                   {shown.map((listing, i) => (
                     <ListingCard
                       key={listing.id}
                       listing={listing}
                       affordable={canAfford(gold, listing)}
-                      onBuy={() => buyListing(listing.id)}
+                      onBuy={() => void market.buy(listing)}
+                      action={
+                        listing.live === true ? undefined : (
+                          <UnavailableButton
+                            reason={`Sample listing: ${OFFLINE_REASON.toLowerCase()}`}
+                            className="bg-secondary text-muted-foreground rounded-md px-4 py-2 text-sm font-semibold"
+                          >
+                            Buy
+                          </UnavailableButton>
+                        )
+                      }
                       style={fadeDelay(i)}
                     />
                   ))}
@@ -137,48 +180,58 @@ export function MarketScreen() {
             </>
           )}
 
-          {tab === 'mine' &&
-            (myListings.length > 0 ? (
-              <ul aria-label="My listings" className="space-y-3">
-                {myListings.map((listing, i) => (
-                  <ListingCard
-                    key={listing.id}
-                    listing={listing}
-                    affordable={canAfford(gold, listing)}
-                    style={fadeDelay(i)}
-                  />
-                ))}
-              </ul>
+          {tab === 'mine' && (
+            <>
+              {myListings.length > 0 ? (
+                <>
+                  <div className="flex justify-end">{createButton}</div>
+                  <ul aria-label="My listings" className="space-y-3">
+                    {myListings.map((listing, i) => (
+                      <ListingCard
+                        key={listing.id}
+                        listing={listing}
+                        affordable={canAfford(gold, listing)}
+                        action={
+                          <button
+                            type="button"
+                            onClick={() => void market.cancel(listing)}
+                            aria-label={`Cancel listing: ${capitalise(listing.resourceType)} × ${formatCompact(listing.amount)}`}
+                            className="border-border hover:bg-secondary rounded-md border px-4 py-2 text-sm font-semibold"
+                          >
+                            Cancel
+                          </button>
+                        }
+                        style={fadeDelay(i)}
+                      />
+                    ))}
+                  </ul>
+                </>
+              ) : (
+                <EmptyState
+                  icon={cartIcon}
+                  title="No active listings"
+                  text="You haven't listed any resources for sale yet"
+                >
+                  <div className="mt-2">{createButton}</div>
+                </EmptyState>
+              )}
+            </>
+          )}
+
+          {tab === 'history' &&
+            (market.trades.length > 0 ? (
+              <TradeList trades={market.trades} />
             ) : (
               <EmptyState
-                icon={cartIcon}
-                title="No active listings"
-                text="You haven't listed any resources for sale yet"
-              >
-                <button
-                  type="button"
-                  onClick={() =>
-                    warning('Listing resources is not open yet', {
-                      description: 'The market takes offers from other kingdoms only for now.',
-                    })
-                  }
-                  className="bg-primary text-primary-foreground hover:bg-primary/90 mt-2 rounded-md px-4 py-2 text-sm font-semibold"
-                >
-                  Create Listing
-                </button>
-              </EmptyState>
+                icon={<Clock className="text-muted-foreground size-12" aria-hidden />}
+                title="Trade History"
+                text="Your trade history will appear here"
+              />
             ))}
-
-          {tab === 'history' && (
-            <EmptyState
-              icon={<Clock className="text-muted-foreground size-12" aria-hidden />}
-              title="Trade History"
-              text="Your trade history will appear here"
-            />
-          )}
         </div>
       </div>
       <GameSidePanel />
+      <CreateListingDialog open={creating} onOpenChange={setCreating} onCreate={market.create} />
     </div>
   );
 }

@@ -13,6 +13,9 @@ export const MARKET_FILTERS = [
   'gems',
 ] as const;
 
+/** What can be listed: every resource but the gold prices are paid in. */
+export const SELLABLE = ['wood', 'stone', 'food', 'iron', 'mana', 'gems'] as const;
+
 export const capitalise = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
 
 /**
