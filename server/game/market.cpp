@@ -226,13 +226,18 @@ Response do_listings(const Request& req, const Params&, Context& ctx, std::int64
     while (st.step()) {
         listings.push_back(listing_json(listing_from(st)));
     }
+    // One's own include those that have run out and wait for the next market order to
+    // come back: shown as expired, so that their goods never seem lost meanwhile, and
+    // taken back at once by cancelling.
     auto mine = ctx.db.prepare(std::string(kListingColumns) +
-                               "WHERE l.seller_id = ? AND l.status = 'open' AND l.expires_ms > "
-                               "? ORDER BY l.id DESC");
-    mine.bind(1, uid).bind(2, now);
+                               "WHERE l.seller_id = ? AND l.status = 'open' ORDER BY l.id DESC");
+    mine.bind(1, uid);
     json my_listings = json::array();
     while (mine.step()) {
-        my_listings.push_back(listing_json(listing_from(mine)));
+        Listing l = listing_from(mine);
+        json entry = listing_json(l);
+        entry["expired"] = l.expires_ms <= now;
+        my_listings.push_back(std::move(entry));
     }
     return json_response(200, json{{"listings", listings}, {"myListings", my_listings}});
 }

@@ -256,8 +256,14 @@ TEST(ServerMarket, CancelAndRunningOutGiveTheEscrowBack) {
     EXPECT_EQ(m.post("/api/market/listings/" + lapsing + "/cancel", seller).error(),
               "This listing has expired and its resources are back in your stores");
     // Cancelling one that has just run out is the order that gives it back.
+    // Until then the seller still sees it, as run out, so its goods never seem lost.
+    EXPECT_EQ(m.get("/api/market/listings", seller).body["myListings"][0]["expired"], false);
     m.now += kHourMs;
-    EXPECT_EQ(m.offered(seller, "", "myListings"), std::vector<std::string>{});
+    EXPECT_EQ(m.offered(other), std::vector<std::string>{});
+    json own = m.get("/api/market/listings", seller).body["myListings"];
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["id"], later);
+    EXPECT_EQ(own[0]["expired"], true);
     Answer own_late = m.post("/api/market/listings/" + later + "/cancel", seller);
     ASSERT_EQ(own_late.status, 200) << own_late.body;
     EXPECT_EQ(own_late.body["returned"], (json{{"resourceType", "food"}, {"amount", 100}}));

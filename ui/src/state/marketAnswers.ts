@@ -3,7 +3,7 @@
 
 import { apiClient } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
-import { answerOf, id, num, optional, record, text } from './answer';
+import { answerOf, bool, id, num, optional, record, text } from './answer';
 import type { Listing } from './marketStore';
 import { useResourceStore } from './resourceStore';
 
@@ -17,12 +17,20 @@ export const readListing = record({
   totalPrice: num,
   listedAt: text,
   expiresAt: optional(text),
+  /** Only on one's own: its time has run out and its goods wait to be taken back. */
+  expired: optional(bool),
 });
 
 /** A listing as the server keeps it; `live` tells it from the offline sample. */
-export type MarketListing = ReturnType<typeof readListing> & Listing & { live: true };
+export type MarketListing = ReturnType<typeof readListing> &
+  Listing & { live: true; readAt: number };
 
-export const live = (l: ReturnType<typeof readListing>): MarketListing => ({ ...l, live: true });
+/** `readAt`: when the server said so, the moment its age is told from. */
+export const live = (l: ReturnType<typeof readListing>): MarketListing => ({
+  ...l,
+  live: true,
+  readAt: Date.now(),
+});
 
 export const readStock = record({
   gold: num,

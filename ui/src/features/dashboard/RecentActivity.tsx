@@ -2,7 +2,8 @@ import { useEffect, useState } from 'react';
 import { fetchActivity, type ActivityEntry } from '../../state/activity';
 import { useCollectNotice } from '../../state/resources';
 import { UnavailableButton } from '../../shared/UnavailableButton';
-import { activityText, timeAgo } from './activityText';
+import { timeAgo } from '../../shared/timeAgo';
+import { activityText } from './activityText';
 
 /** Entries shown before "View All Activity" opens the rest. */
 export const RECENT_SHOWN = 4;

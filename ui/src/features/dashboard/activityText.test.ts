@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ActivityEntry } from '../../state/activity';
-import { activityText, timeAgo } from './activityText';
+import { timeAgo } from '../../shared/timeAgo';
+import { activityText } from './activityText';
 
 const entry = (fields: Partial<ActivityEntry>): ActivityEntry => ({
   id: '1',

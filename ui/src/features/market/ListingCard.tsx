@@ -1,6 +1,7 @@
 import { Clock, Coins, User } from 'lucide-react';
 import type { CSSProperties, ReactNode } from 'react';
 import { formatCompact } from '../../shared/formatCompact';
+import { timeAgo } from '../../shared/timeAgo';
 import type { Listing } from '../../state/marketStore';
 import { capitalise, resourceLook } from './marketModel';
 
@@ -18,6 +19,10 @@ export function ListingCard({ listing, affordable, onBuy, action, style }: Listi
   const look = resourceLook(listing.resourceType);
   const Icon = look.icon;
   const title = `${capitalise(listing.resourceType)} × ${formatCompact(listing.amount)}`;
+  // A real offer says when it was listed; the offline sample has no such moment.
+  const listed = listing.live === true ? new Date(listing.listedAt).getTime() : NaN;
+  const readAt = typeof listing.readAt === 'number' ? listing.readAt : NaN;
+  const expired = listing.expired === true;
   return (
     <li
       style={style}
@@ -34,7 +39,11 @@ export function ListingCard({ listing, affordable, onBuy, action, style }: Listi
         </p>
         <p className="text-muted-foreground flex items-center gap-1 text-xs">
           <Clock className="size-3" aria-hidden />
-          Just now
+          {expired
+            ? 'Expired: take it back to your stores'
+            : Number.isFinite(listed) && Number.isFinite(readAt)
+              ? timeAgo(listed, readAt)
+              : 'Just now'}
         </p>
       </div>
       <div className="text-right">

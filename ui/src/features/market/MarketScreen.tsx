@@ -195,10 +195,10 @@ export function MarketScreen() {
                           <button
                             type="button"
                             onClick={() => void market.cancel(listing)}
-                            aria-label={`Cancel listing: ${capitalise(listing.resourceType)} × ${formatCompact(listing.amount)}`}
+                            aria-label={`${listing.expired === true ? 'Take back' : 'Cancel'} listing: ${capitalise(listing.resourceType)} × ${formatCompact(listing.amount)}`}
                             className="border-border hover:bg-secondary rounded-md border px-4 py-2 text-sm font-semibold"
                           >
-                            Cancel
+                            {listing.expired === true ? 'Take Back' : 'Cancel'}
                           </button>
                         }
                         style={fadeDelay(i)}

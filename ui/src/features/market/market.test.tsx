@@ -187,6 +187,23 @@ describe('on the server', () => {
     expect(within(card('ada')).getByText('Cancel')).toBeTruthy();
   });
 
+  it('says when a real offer was listed, and offers to take back one that has run out', async () => {
+    const hoursAgo = (h: number) => new Date(Date.now() - h * 3_600_000).toISOString();
+    onServer({
+      'GET /api/market/listings': ok({
+        listings: [{ ...serverListing('7', 'Bram', 'wood', 500, 200), listedAt: hoursAgo(2) }],
+        myListings: [
+          { ...serverListing('8', 'ada', 'iron', 100, 300), listedAt: hoursAgo(49), expired: true },
+        ],
+      }),
+    });
+    await screen.findByText('Bram');
+    expect(within(card('Bram')).getByText('2 hours ago')).toBeTruthy();
+    fireEvent.click(screen.getByText('My Listings', { selector: 'button' }));
+    expect(within(card('ada')).getByText('Expired: take it back to your stores')).toBeTruthy();
+    expect(within(card('ada')).getByText('Take Back')).toBeTruthy();
+  });
+
   it('offers a listing only at its full price in gold', async () => {
     setGold(4999);
     onServer();
