@@ -254,10 +254,10 @@ class GtkWebview final : public Webview {
                                : WindowState{config.width, config.height, std::nullopt, false};
         gtk_window_set_default_size(window, opening.width, opening.height);
         lastState_ = opening;
-        GdkGeometry limits{};
-        limits.min_width = config.minWidth;
-        limits.min_height = config.minHeight;
-        gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+        // The minimum is the page's, asked for by the webview: a minimum of
+        // the window's own would include the title bar and shadow that GTK
+        // draws itself on Wayland, and leave the page that much smaller.
+        gtk_widget_set_size_request(GTK_WIDGET(view_), config.minWidth, config.minHeight);
         if (opening.position && positionsKnown()) {
             gtk_window_set_position(window, GTK_WIN_POS_NONE);
             gtk_window_move(window, opening.position->x, opening.position->y);
