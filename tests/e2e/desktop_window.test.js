@@ -73,18 +73,26 @@ describe('the window on the desktop', () => {
     assert.deepEqual([reset.width, reset.height], [1400, 900]);
   });
 
-  test('carries the desktop entry’s window class', async (t) => {
-    if (!x11()) return t.skip('the window class is an X11 property');
-    const client = await journey.launch({ origin: null });
-    await landed(client.driver);
+  test('is known to the desktop by its desktop entry’s name', async () => {
+    // Wayland matches the application id to the entry's file name, X11 the class to StartupWMClass.
     const entry = readFileSync(path.join(root, 'assets/desktop/kelvaro.desktop'), 'utf8');
     const wmClass = /^StartupWMClass=(.+)$/m.exec(entry)[1];
-    const probe = startProcess('xprop', ['-name', 'Kelvaro MMO', 'WM_CLASS'], {
-      env: displayEnvironment(journey.display, client.home),
-    });
-    assert.equal((await probe.exited).code, 0, probe.output.stderr);
-    // The instance part, which desktops match StartupWMClass against.
-    assert.match(probe.output.stdout, new RegExp(`^WM_CLASS\\(STRING\\) = "${wmClass}", `));
+    if (x11()) {
+      const client = await journey.launch({ origin: null });
+      await landed(client.driver);
+      const probe = startProcess('xprop', ['-name', 'Kelvaro MMO', 'WM_CLASS'], {
+        env: displayEnvironment(journey.display, client.home),
+      });
+      assert.equal((await probe.exited).code, 0, probe.output.stderr);
+      // The instance part, which desktops match StartupWMClass against.
+      assert.match(probe.output.stdout, new RegExp(`^WM_CLASS\\(STRING\\) = "${wmClass}", `));
+    } else {
+      // What the client tells the compositor, as the protocol log shows it.
+      const client = await journey.launch({ origin: null, env: { WAYLAND_DEBUG: 'client' } });
+      await landed(client.driver);
+      assert.match(client.output.stderr, new RegExp(`xdg_toplevel@\\d+\\.set_app_id\\("${wmClass}"\\)`));
+      assert.match(client.output.stderr, /xdg_toplevel@\d+\.set_title\("Kelvaro MMO"\)/);
+    }
   });
 
   describe('started again', () => {
