@@ -292,14 +292,18 @@ export async function launchClient({
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
   let closed;
   const close = async () => {
+    let timer;
     try {
       // A session whose window has gone may never answer; don't wait for it.
       await Promise.race([
         driver.quit(),
-        new Promise((resolve) => setTimeout(resolve, 10000)),
+        new Promise((resolve) => (timer = setTimeout(resolve, 10000))),
       ]);
     } catch {
       // the window may already be gone
+    } finally {
+      // A pending timer would keep the test file's process alive for its ten seconds.
+      clearTimeout(timer);
     }
     await stopProcess(driverProcess);
   };
