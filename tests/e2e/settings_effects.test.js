@@ -156,6 +156,13 @@ describe("preferences on the real window", () => {
           await waitForHash(driver, "#/game");
           service.activate(got[0].id);
           await waitForHash(driver, "#/kingdom");
+          // ...and brings the window back to the front where the display
+          // server gives windows the focus (a headless compositor has no seat).
+          if (thief) {
+            await waitFor(() => hasFocus(driver), {
+              what: "the notice to raise the window",
+            });
+          }
         } else {
           assert.deepEqual(got, []);
         }
