@@ -1,12 +1,10 @@
 import { memo, useEffect, useMemo, useRef } from 'react';
+import { useDevicePixelRatio } from '../../shared/useDevicePixelRatio';
 import { DOTS, markedDots, terrainDotColors } from './miniMap';
 import type { MapMob, Point } from './types';
 
 const SIZE = 200;
 let terrainLayer: { dpr: number; canvas: HTMLCanvasElement } | null = null;
-
-/** Device pixels per CSS pixel: the canvas is backed at that density, so it is sharp at any scale. */
-const pixelRatio = () => (typeof window !== 'undefined' && window.devicePixelRatio) || 1;
 
 /** The terrain dots at `dpr`, drawn once and copied from then on. */
 function terrainDots(cell: number, dpr: number): HTMLCanvasElement | null {
@@ -43,7 +41,8 @@ export const WorldMiniMap = memo(function WorldMiniMap({
   mobs: readonly MapMob[];
 }) {
   const canvas = useRef<HTMLCanvasElement | null>(null);
-  const dpr = pixelRatio();
+  // The canvas is backed at the window's density, so it is sharp at any scale.
+  const dpr = useDevicePixelRatio();
   const { x, y } = player;
   // Only dots on exact multiples of 10 are marked, so most moves change
   // nothing here: the canvas is drawn again only when the marks change.
