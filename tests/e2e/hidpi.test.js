@@ -25,6 +25,29 @@ function keepShot(name, base64) {
   writeFileSync(path.join(dir, `${name}.png`), Buffer.from(base64, 'base64'));
 }
 
+/** Every canvas of the page (at least `count`) is backed by two device pixels to each CSS pixel. */
+async function expectSharpCanvases(driver, count, what) {
+  const densities = await waitFor(
+    async () => {
+      const found = await driver.executeScript(
+        `return [...document.querySelectorAll('canvas')].map((c) => ({
+           label: c.getAttribute('aria-label') || c.parentElement?.dataset.testid || 'canvas',
+           across: c.width / c.getBoundingClientRect().width,
+           down: c.height / c.getBoundingClientRect().height,
+         }));`,
+      );
+      return found.length >= count && found.every((c) => c.across > 0) ? found : null;
+    },
+    { what },
+  );
+  for (const canvas of densities) {
+    assert.ok(
+      Math.abs(canvas.across - 2) < 0.02 && Math.abs(canvas.down - 2) < 0.02,
+      `${canvas.label}: ${canvas.across} x ${canvas.down} device pixels per CSS pixel`,
+    );
+  }
+}
+
 describe('the window at 200 %', () => {
   const journey = useJourney({ server: true, display: { scale: 2 } });
 
@@ -43,28 +66,11 @@ describe('the window at 200 %', () => {
 
     const player = await registerPlayer(journey.server, 'Sharpsight');
     await openGameAs(driver, player);
+    await expectSharpCanvases(driver, 1, 'the dashboard’s mini map');
+    keepShot(`${kind}-scale2-dashboard`, await driver.takeScreenshot());
     await go(driver, '/map');
     await driver.wait(until.elementLocated(By.css('[data-testid="map-area"] canvas')), 20000);
-    // Every canvas of the page is backed by two device pixels to each CSS pixel.
-    const densities = await waitFor(
-      async () => {
-        const found = await driver.executeScript(
-          `return [...document.querySelectorAll('canvas')].map((c) => ({
-             label: c.getAttribute('aria-label') || c.parentElement?.dataset.testid || 'canvas',
-             across: c.width / c.getBoundingClientRect().width,
-             down: c.height / c.getBoundingClientRect().height,
-           }));`,
-        );
-        return found.length >= 3 && found.every((c) => c.across > 0) ? found : null;
-      },
-      { what: 'the map and mini map canvases' },
-    );
-    for (const canvas of densities) {
-      assert.ok(
-        Math.abs(canvas.across - 2) < 0.02 && Math.abs(canvas.down - 2) < 0.02,
-        `${canvas.label}: ${canvas.across} x ${canvas.down} device pixels per CSS pixel`,
-      );
-    }
+    await expectSharpCanvases(driver, 3, 'the map and mini map canvases');
     keepShot(`${kind}-scale2-map`, await driver.takeScreenshot());
 
     // Asked for less than the minimum, the window stays at 1200 x 700 logical pixels.
