@@ -36,9 +36,12 @@ test-ui:
 test-native:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every journey under Xvfb, then a set of them again natively on Wayland
+# (headless Weston): the window, a new player, the update, a desktop notice.
 test-e2e:
 	cmake --build $(BUILD_DIR) --target update_journey_installers >/dev/null
 	cd tests/e2e && KELVARO_BUILD_DIR=$(abspath $(BUILD_DIR)) npm test --silent
+	cd tests/e2e && KELVARO_BUILD_DIR=$(abspath $(BUILD_DIR)) npm run test:wayland --silent
 
 # The per-user installer kelvaro-{version}-linux-x86_64.run and the Debian
 # package kelvaro_{version}_amd64.deb in $(BUILD_DIR); the installer is signed

@@ -11,7 +11,7 @@ packages=(
   libboost1.81-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsecret-1-dev libsodium-dev libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick dbus dbus-x11 gnome-keyring sqlite3
+  xvfb xauth x11-utils weston imagemagick dbus dbus-x11 gnome-keyring sqlite3
   file lintian desktop-file-utils appstream
 )
 

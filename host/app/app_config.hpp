@@ -10,6 +10,9 @@ namespace kelvaro::app {
 // The client's fixed configuration: compiled in, never read from a file.
 struct AppConfig {
     std::string_view productName = "Kelvaro";
+    // The name of the desktop entry (kelvaro.desktop, StartupWMClass=kelvaro),
+    // which the desktop matches the window to.
+    std::string_view applicationId = "kelvaro";
     std::string_view startPage = "/index.html";
     platform::WindowConfig window;
 };

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <boost/asio/thread_pool.hpp>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -15,11 +17,14 @@
 #include "app/csp.hpp"
 #include "app/embedded_files.hpp"
 #include "app/settings.hpp"
+#include "app/window_placement.hpp"
+#include "app/window_state_file.hpp"
 #include "bridge/page_messages.hpp"
 #include "bridge/page_script.hpp"
 #include "platform/desktop_notifier.hpp"
 #include "platform/process_launcher.hpp"
 #include "platform/secret_store.hpp"
+#include "platform/single_instance.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/webview.hpp"
 #include "update/background_checks.hpp"
@@ -64,6 +69,27 @@ std::size_t workerCount() {
     ::_exit(code);
 }
 
+// The token the desktop gave this start for raising a window: Wayland's
+// xdg-activation token, else X11's startup-notification id.
+std::string activationTokenOfThisStart() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+// One client per data folder: a second start with the same folder would
+// share the first one's stores, so it brings that one to the front instead.
+// Clients on different data folders are independent.
+std::string instanceKey(const std::filesystem::path& dataFolder) {
+    std::error_code ignored;
+    const auto canonical = std::filesystem::weakly_canonical(dataFolder, ignored);
+    return (canonical.empty() ? dataFolder : canonical).string();
+}
+
 }  // namespace
 
 int runHostApp(int argc, char** argv) {
@@ -87,11 +113,24 @@ int runHostApp(int argc, char** argv) {
     const auto assets = std::make_shared<AssetTable>(embeddedFiles());
     const platform::UserFolders folders = platform::userFolders();
 
+    auto window = std::make_shared<WindowScripts>();
+    platform::InstanceOutcome instance;
+    try {
+        instance = platform::claimInstance(
+            instanceKey(folders.data), activationTokenOfThisStart(),
+            [window](std::string activationToken) { window->present(std::move(activationToken)); });
+    } catch (const std::exception& e) {
+        std::cerr << "kelvaro: " << e.what() << std::endl;
+        return 1;
+    }
+    if (instance.role == platform::InstanceOutcome::Role::handedOver) {
+        return 0;
+    }
+
     // 2. The updater's shared state, and the runtime that command bodies run on.
     auto updateState = std::make_shared<update::UpdateState>();
     boost::asio::thread_pool workers(workerCount());
 
-    auto window = std::make_shared<WindowScripts>();
     auto events = std::make_shared<bridge::PageEvents>(
         [window](std::string script) { window->evaluate(std::move(script)); });
     update::UpdaterEnvironment updaterEnvironment;
@@ -137,6 +176,21 @@ int runHostApp(int argc, char** argv) {
         options.dataFolder = folders.data / "webview";
         options.cacheFolder = folders.cache / "webview";
         options.applicationName = std::string(kAppConfig.productName);
+        options.applicationId = std::string(kAppConfig.applicationId);
+        const auto stateFile = folders.config / "window-state.json";
+        options.placement = [stateFile](const std::vector<platform::ScreenRect>& monitors) {
+            return placeWindow(readWindowState(stateFile), monitors, kAppConfig.window);
+        };
+        options.closedWith = [config = folders.config,
+                              stateFile](const platform::WindowState& state) {
+            try {
+                platform::createPrivateFolder(config);
+                writeWindowState(stateFile, state);
+            } catch (const std::exception& e) {
+                std::cerr << "kelvaro: the window's size is not remembered: " << e.what()
+                          << std::endl;
+            }
+        };
         options.version = std::string(appVersion());
         options.automation = settings.automation;
         if (auto icon = assets->find("/icons/kelvaro-48.png")) {

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_config.hpp"
+#include "platform/window_state.hpp"
 
 namespace kelvaro::platform {
 
@@ -24,9 +26,17 @@ struct WebviewOptions {
     std::filesystem::path dataFolder;   // persistent webview storage
     std::filesystem::path cacheFolder;  // webview cache
     std::string applicationName;        // also the name WebDriver clients ask for
+    // The desktop entry's name, by which the desktop knows the window as ours.
+    std::string applicationId;
     std::string version;
     std::string windowIconPng;  // PNG bytes of the window icon
     bool automation = false;
+    // Where and how the window opens, given the work areas of the monitors
+    // there are now; unset: the window config's size, centred.
+    std::function<WindowState(const std::vector<ScreenRect>& monitors)> placement;
+    // Called once on the main thread when the window's event loop has ended,
+    // with the window's last state.
+    std::function<void(const WindowState&)> closedWith;
 };
 
 // One file the page asked for.

@@ -110,10 +110,26 @@ export async function stopProcess(proc, timeoutMs = 5000) {
   clearTimeout(timer);
 }
 
-/** A virtual X display for the windows of one test file. */
-export async function startDisplay() {
-  if (process.env.KELVARO_E2E_DISPLAY)
-    return { name: process.env.KELVARO_E2E_DISPLAY, stop() {} };
+/**
+ * The display server journeys run under: "x11" (Xvfb, the default) or
+ * "wayland" (headless Weston), from KELVARO_E2E_DISPLAY_SERVER; and the
+ * desktop's scale, from KELVARO_E2E_SCALE (GDK_SCALE under X11, the output's
+ * scale under Wayland).
+ */
+export const displayServer = process.env.KELVARO_E2E_DISPLAY_SERVER === "wayland" ? "wayland" : "x11";
+const displayScale = Number(process.env.KELVARO_E2E_SCALE ?? "1") || 1;
+
+/**
+ * The display for the windows of one test file: `name`, `kind` ("x11" or
+ * "wayland"), `scale`, and `env`, what a client process needs to reach it.
+ * The screen is 1600 x 1000 logical pixels at every scale.
+ */
+export async function startDisplay({ kind = displayServer, scale = displayScale } = {}) {
+  if (kind === "wayland") return startWayland(scale);
+  if (process.env.KELVARO_E2E_DISPLAY) {
+    const name = process.env.KELVARO_E2E_DISPLAY;
+    return { name, kind, scale, env: x11Env(name, scale), stop() {} };
+  }
   const child = spawn(
     "Xvfb",
     [
@@ -121,7 +137,7 @@ export async function startDisplay() {
       "3",
       "-screen",
       "0",
-      "1600x1000x24",
+      `${1600 * scale}x${1000 * scale}x24`,
       "-nolisten",
       "tcp",
       "-noreset",
@@ -131,10 +147,68 @@ export async function startDisplay() {
   let number = "";
   child.stdio[3].on("data", (chunk) => (number += chunk));
   await waitFor(() => number.includes("\n"), { what: "Xvfb to start" });
+  const name = `:${number.trim()}`;
   return {
-    name: `:${number.trim()}`,
+    name,
+    kind,
+    scale,
+    env: x11Env(name, scale),
     stop: () => child.kill("SIGTERM"),
   };
+}
+
+function x11Env(name, scale) {
+  return { DISPLAY: name, ...(scale !== 1 ? { GDK_SCALE: String(scale) } : {}) };
+}
+
+/** A headless Weston in a runtime folder of its own; GTK reaches it natively. */
+async function startWayland(scale) {
+  const runtime = mkdtempSync(path.join(os.tmpdir(), "kelvaro-e2e-wayland-"));
+  const socket = "wayland-kelvaro";
+  const proc = startProcess(
+    "weston",
+    [
+      "--backend=headless-backend.so",
+      `--socket=${socket}`,
+      `--width=${1600 * scale}`,
+      `--height=${1000 * scale}`,
+      `--scale=${scale}`,
+      "--idle-time=0",
+      "--no-config",
+    ],
+    { env: { ...process.env, XDG_RUNTIME_DIR: runtime } },
+  );
+  await Promise.race([
+    waitFor(() => existsSync(path.join(runtime, socket)), { what: "Weston to start" }),
+    proc.exited.then(({ code }) => {
+      throw new Error(`weston exited with ${code}: ${proc.output.stderr}`);
+    }),
+  ]);
+  return {
+    name: socket,
+    kind: "wayland",
+    scale,
+    env: { WAYLAND_DISPLAY: socket, XDG_RUNTIME_DIR: runtime, GDK_BACKEND: "wayland" },
+    output: proc.output,
+    async stop() {
+      await stopProcess(proc);
+      rmSync(runtime, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * The environment of a client process on `display` and `home`, with no
+ * session bus unless `extra` gives one, and nothing of the other display
+ * server (a Wayland client must not fall back to X11, nor the other way).
+ */
+export function displayEnvironment(display, home, extra = {}) {
+  const env = { ...process.env, ...home.env, ...display.env, ...extra };
+  if (!extra.DBUS_SESSION_BUS_ADDRESS) delete env.DBUS_SESSION_BUS_ADDRESS;
+  if (display.kind === "wayland") delete env.DISPLAY;
+  else delete env.WAYLAND_DISPLAY;
+  if (display.scale === 1 && !extra.GDK_SCALE) delete env.GDK_SCALE;
+  return env;
 }
 
 /** A fresh per-user home for one client: its own local storage and token file. */
@@ -158,15 +232,6 @@ export function freshHome(label = "client") {
   };
 }
 
-function clientEnvironment(display, home, extra) {
-  const env = { ...process.env, ...home.env, DISPLAY: display.name, ...extra };
-  // Without a session bus the client keeps its token in the private file; a
-  // test that gives one (a private bus of its own) passes it in `extra`.
-  if (!extra.DBUS_SESSION_BUS_ADDRESS) delete env.DBUS_SESSION_BUS_ADDRESS;
-  delete env.WAYLAND_DISPLAY;
-  return env;
-}
-
 /**
  * Starts `kelvaro --automation` through WebKitWebDriver and opens a session on
  * its window. Returns the selenium driver and a close() that ends both.
@@ -186,7 +251,7 @@ export async function launchClient({
     "WebKitWebDriver",
     ["--port=0", "--host=127.0.0.1"],
     {
-      env: clientEnvironment(display, home, env),
+      env: displayEnvironment(display, home, env),
     },
   );
   const port = await waitFor(
@@ -227,14 +292,18 @@ export async function launchClient({
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 30000 });
   let closed;
   const close = async () => {
+    let timer;
     try {
       // A session whose window has gone may never answer; don't wait for it.
       await Promise.race([
         driver.quit(),
-        new Promise((resolve) => setTimeout(resolve, 10000)),
+        new Promise((resolve) => (timer = setTimeout(resolve, 10000))),
       ]);
     } catch {
       // the window may already be gone
+    } finally {
+      // A pending timer would keep the test file's process alive for its ten seconds.
+      clearTimeout(timer);
     }
     await stopProcess(driverProcess);
   };
@@ -403,7 +472,7 @@ export async function keepArtifacts(
 ) {
   const dir = path.join(artifactsDir, testName.replace(/[^a-z0-9]+/gi, "_"));
   mkdirSync(dir, { recursive: true });
-  if (display) {
+  if (display?.kind === "x11") {
     // Taken outside the driver: a WebDriver screenshot can hang while a
     // modal layer is open.
     const shot = startProcess("import", [

@@ -10,9 +10,10 @@ import { freshHome, keepArtifacts, launchClient, startDisplay, startServer } fro
  * Registers the hooks of a journey file; call it inside `describe`.
  * `server`: the options of a server the whole file shares (startServer's),
  * or `true` for the defaults; leave it out when there is none or the tests
- * start their own with `startServer`.
+ * start their own with `startServer`. `display`: startDisplay's options, for
+ * a file that runs on a display server or scale of its own.
  */
-export function useJourney({ server: fileServerOptions } = {}) {
+export function useJourney({ server: fileServerOptions, display: displayOptions } = {}) {
   let display;
   let fileServer;
   const servers = [];
@@ -20,7 +21,7 @@ export function useJourney({ server: fileServerOptions } = {}) {
   const homes = [];
 
   before(async () => {
-    display = await startDisplay();
+    display = await startDisplay(displayOptions);
     if (fileServerOptions) {
       fileServer = await startServer(fileServerOptions === true ? {} : fileServerOptions);
     }
@@ -47,7 +48,7 @@ export function useJourney({ server: fileServerOptions } = {}) {
   after(async () => {
     await fileServer?.stop();
     fileServer?.remove();
-    display?.stop();
+    await display?.stop();
   });
 
   const current = () => servers.at(-1) ?? fileServer;

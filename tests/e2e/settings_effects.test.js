@@ -3,14 +3,13 @@
 // C and Enter shortcuts. Preferences are stored under "kelvaro_settings"
 // before the interface loads, as a saved settings page leaves them.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import os from "node:os";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, until } from "selenium-webdriver";
+import { startNotificationService, startPrivateBus } from "./desktop_bus.js";
 import {
   apiPost,
   clientBinary,
+  displayEnvironment,
   registerPlayer,
   startProcess,
   stopProcess,
@@ -26,11 +25,6 @@ import {
   waitForHash,
 } from "./ui.js";
 
-const fakeNotifications = path.join(
-  path.dirname(clientBinary),
-  "kelvaro_fake_notifications",
-);
-
 const SETTINGS = {
   notifications: true,
   soundEffects: true,
@@ -43,61 +37,6 @@ const SETTINGS = {
   showPlayerNames: true,
   lowGraphics: false,
 };
-
-/** A message bus of the test's own, with nothing to start on demand. */
-async function startPrivateBus() {
-  const dir = mkdtempSync(path.join(os.tmpdir(), "kelvaro-e2e-bus-"));
-  const config = path.join(dir, "bus.conf");
-  writeFileSync(
-    config,
-    `<busconfig><type>session</type><listen>unix:dir=${dir}</listen><auth>EXTERNAL</auth>` +
-      '<policy context="default"><allow send_destination="*" eavesdrop="true"/>' +
-      '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>',
-  );
-  const proc = startProcess("dbus-daemon", [
-    `--config-file=${config}`,
-    "--nofork",
-    "--print-address=1",
-  ]);
-  const address = await waitFor(
-    () => proc.output.stdout.split("\n")[0].trim() || undefined,
-    {
-      what: "the private bus",
-    },
-  );
-  return {
-    address,
-    async stop() {
-      await stopProcess(proc);
-      rmSync(dir, { recursive: true, force: true });
-    },
-  };
-}
-
-/** The fake notification service on `bus`: the notices it got, and activation. */
-async function startNotificationService(bus) {
-  const proc = startProcess(fakeNotifications, [], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
-    stdio: ["pipe", "pipe", "pipe"],
-  });
-  await waitFor(() => proc.output.stdout.startsWith("ready\n"), {
-    what: "the notification service",
-  });
-  const notices = () =>
-    proc.output.stdout
-      .split("\n")
-      .slice(1)
-      .filter((line) => line.startsWith("{"))
-      .map((line) => JSON.parse(line));
-  return {
-    notices,
-    activate: (id) => proc.child.stdin.write(`activate ${id}\n`),
-    async stop() {
-      proc.child.stdin.end();
-      await stopProcess(proc);
-    },
-  };
-}
 
 async function kingdomOf(server, token) {
   const answer = await fetch(`${server.origin}/api/kingdom`, {
@@ -130,7 +69,7 @@ async function focusElsewhere(journey, driver) {
     clientBinary,
     ["--server-origin", "http://127.0.0.1:9"],
     {
-      env: { ...process.env, ...home.env, DISPLAY: journey.display.name },
+      env: displayEnvironment(journey.display, home),
     },
   );
   await waitFor(async () => !(await hasFocus(driver)), {
@@ -217,6 +156,13 @@ describe("preferences on the real window", () => {
           await waitForHash(driver, "#/game");
           service.activate(got[0].id);
           await waitForHash(driver, "#/kingdom");
+          // ...and brings the window back to the front where the display
+          // server gives windows the focus (a headless compositor has no seat).
+          if (thief) {
+            await waitFor(() => hasFocus(driver), {
+              what: "the notice to raise the window",
+            });
+          }
         } else {
           assert.deepEqual(got, []);
         }

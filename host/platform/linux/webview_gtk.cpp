@@ -1,14 +1,18 @@
 // The window and its webview on WebKitGTK. Everything here runs on the main
 // thread except emit() and the reply settlements, which hop to it.
+#include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/webview.hpp"
@@ -101,6 +105,11 @@ class GtkWebview final : public Webview {
             g_unsetenv("WEBKIT_INSPECTOR_SERVER");
             g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
         }
+        // The desktop matches the window to its menu entry by this name: the
+        // X11 window class and the Wayland application id.
+        if (!options_.applicationId.empty()) {
+            g_set_prgname(options_.applicationId.c_str());
+        }
         if (gtk_init_check(nullptr, nullptr) == FALSE) {
             throw std::runtime_error(
                 "cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)");
@@ -136,6 +145,9 @@ class GtkWebview final : public Webview {
             gtk_window_present(GTK_WINDOW(window_));
         }
         gtk_main();
+        if (options_.closedWith) {
+            options_.closedWith(lastState_);
+        }
     }
 
     void evaluateScript(std::string script) override {
@@ -161,15 +173,9 @@ class GtkWebview final : public Webview {
 
     void present(std::string activationToken) override {
         onMainThread([this, token = std::move(activationToken)] {
-            if (window_ == nullptr) {
-                return;
+            if (window_ != nullptr) {
+                presentWithToken(GTK_WINDOW(window_), token);
             }
-            if (!token.empty()) {
-                // On a shown window this presents it with the token's timestamp,
-                // which focus-stealing prevention accepts.
-                gtk_window_set_startup_id(GTK_WINDOW(window_), token.c_str());
-            }
-            gtk_window_present(GTK_WINDOW(window_));
         });
     }
 
@@ -243,18 +249,135 @@ class GtkWebview final : public Webview {
         GtkWindow* window = GTK_WINDOW(window_);
         gtk_window_set_title(window, std::string(config.title).c_str());
         gtk_window_set_role(window, std::string(config.label).c_str());
-        gtk_window_set_default_size(window, config.width, config.height);
-        GdkGeometry limits{};
-        limits.min_width = config.minWidth;
-        limits.min_height = config.minHeight;
-        gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
-        gtk_window_set_position(window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+        const WindowState opening =
+            options_.placement ? options_.placement(monitorAreas())
+                               : WindowState{config.width, config.height, std::nullopt, false};
+        gtk_window_set_default_size(window, opening.width, opening.height);
+        lastState_ = opening;
+        // The minimum is the page's, asked for by the webview: a minimum of
+        // the window's own would include the title bar and shadow that GTK
+        // draws itself on Wayland, and leave the page that much smaller.
+        gtk_widget_set_size_request(GTK_WIDGET(view_), config.minWidth, config.minHeight);
+        if (opening.position && positionsKnown()) {
+            gtk_window_set_position(window, GTK_WIN_POS_NONE);
+            gtk_window_move(window, opening.position->x, opening.position->y);
+        } else {
+            gtk_window_set_position(window,
+                                    config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+        }
+        if (opening.maximized) {
+            gtk_window_maximize(window);
+        }
         gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
         gtk_window_set_decorated(window, config.decorated ? TRUE : FALSE);
         gtk_window_set_focus_on_map(window, config.focused ? TRUE : FALSE);
         setIcon(window);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         g_signal_connect(window_, "destroy", G_CALLBACK(&GtkWebview::windowDestroyed), this);
+        g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkWebview::windowConfigured),
+                         this);
+        g_signal_connect(window_, "realize", G_CALLBACK(&GtkWebview::windowRealized), this);
+        g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkWebview::windowStateChanged),
+                         this);
+    }
+
+    // Said outright on Wayland, where GTK would otherwise take whatever
+    // program name it was given.
+    static void windowRealized(GtkWidget* widget, gpointer self) {
+        const std::string& id = static_cast<GtkWebview*>(self)->options_.applicationId;
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (!id.empty() && gdkWindow != nullptr && GDK_IS_WAYLAND_WINDOW(gdkWindow) != FALSE) {
+            gdk_wayland_window_set_application_id(gdkWindow, id.c_str());
+        }
+    }
+
+    // Only an X11 window knows where it is and may ask to be put somewhere;
+    // on Wayland the compositor alone places windows.
+    static bool positionsKnown() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()) != FALSE; }
+
+    // The work areas (panels left out) of the monitors there are now.
+    static std::vector<ScreenRect> monitorAreas() {
+        std::vector<ScreenRect> areas;
+        GdkDisplay* display = gdk_display_get_default();
+        const int count = display != nullptr ? gdk_display_get_n_monitors(display) : 0;
+        for (int i = 0; i < count; ++i) {
+            GdkRectangle area{};
+            gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+            areas.push_back(ScreenRect{area.x, area.y, area.width, area.height});
+        }
+        // The primary monitor first: a window without a place opens there.
+        if (display != nullptr && count > 1) {
+            if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) {
+                GdkRectangle area{};
+                gdk_monitor_get_workarea(primary, &area);
+                const ScreenRect first{area.x, area.y, area.width, area.height};
+                std::erase(areas, first);
+                areas.insert(areas.begin(), first);
+            }
+        }
+        return areas;
+    }
+
+    // Raises the window with the desktop's token for it: on Wayland the
+    // xdg-activation token that GTK hands to the compositor with the focus
+    // request; on X11 a startup-notification id, whose time stamp is the one
+    // focus-stealing prevention compares.
+    static void presentWithToken(GtkWindow* window, const std::string& token) {
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+        if (token.empty()) {
+            gtk_window_present(window);
+            return;
+        }
+        if (GDK_IS_WAYLAND_DISPLAY(display) != FALSE) {
+            gdk_wayland_display_set_startup_notification_id(display, token.c_str());
+            gtk_window_present(window);
+            return;
+        }
+        gtk_window_set_startup_id(window, token.c_str());
+        gtk_window_present_with_time(window, startupTime(token));
+    }
+
+    // The time stamp of an X11 startup id ("..._TIME<n>"), else the current time.
+    static guint32 startupTime(const std::string& id) {
+        const auto at = id.rfind("_TIME");
+        if (at == std::string::npos) {
+            return GDK_CURRENT_TIME;
+        }
+        char* end = nullptr;
+        const unsigned long long time = std::strtoull(id.c_str() + at + 5, &end, 10);
+        return end != id.c_str() + at + 5 && *end == '\0' && time <= 0xffffffffULL
+                   ? static_cast<guint32>(time)
+                   : GDK_CURRENT_TIME;
+    }
+
+    // The unmaximised size (and, on X11, place) of the window as it changes.
+    static gboolean windowConfigured(GtkWidget* widget, GdkEvent*, gpointer self) {
+        auto* webview = static_cast<GtkWebview*>(self);
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        const auto state =
+            gdkWindow != nullptr ? gdk_window_get_state(gdkWindow) : GdkWindowState{};
+        constexpr auto notNormal =
+            GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED;
+        if ((state & notNormal) == 0) {
+            int width = 0;
+            int height = 0;
+            gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+            webview->lastState_.width = width;
+            webview->lastState_.height = height;
+            if (positionsKnown()) {
+                int x = 0;
+                int y = 0;
+                gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+                webview->lastState_.position = ScreenPoint{x, y};
+            }
+        }
+        return FALSE;  // GTK still handles the event
+    }
+
+    static gboolean windowStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+        static_cast<GtkWebview*>(self)->lastState_.maximized =
+            (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        return FALSE;
     }
 
     void setIcon(GtkWindow* window) {
@@ -370,6 +493,7 @@ class GtkWebview final : public Webview {
     GObjectPtr<WebKitWebContext> context_;
     WebKitWebView* view_ = nullptr;  // owned by the window
     GtkWidget* window_ = nullptr;
+    WindowState lastState_;
 };
 
 }  // namespace

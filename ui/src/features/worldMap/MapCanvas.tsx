@@ -11,6 +11,7 @@ import {
   type PointerEvent,
   type Ref,
 } from 'react';
+import { useDevicePixelRatio } from '../../shared/useDevicePixelRatio';
 import { OverlayLayer, TOKEN_SHARE, type DamageMark } from './overlayLayer';
 import { tileKey, type Extent } from './rules';
 import { TerrainLayer } from './terrainLayer';
@@ -52,8 +53,6 @@ export interface MapCanvasProps {
   onPointerMove(event: PointerEvent<HTMLDivElement>): void;
   onPointerEnd(): void;
 }
-
-const pixelRatio = () => (typeof window !== 'undefined' && window.devicePixelRatio) || 1;
 
 /**
  * Reports the room the page gives the map frame: the width of the map's slot
@@ -148,7 +147,8 @@ export const MapCanvas = memo(function MapCanvas({
   useFrameSpace(slot, onSpace);
   const spoken = useSettledDescription(description, player);
 
-  const dpr = pixelRatio();
+  // Followed as it changes, so both layers are drawn again at a new density.
+  const dpr = useDevicePixelRatio();
 
   const layersNow = () => {
     if (!layers.current && terrainCanvas.current && overlayCanvas.current) {

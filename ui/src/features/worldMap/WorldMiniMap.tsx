@@ -1,18 +1,20 @@
 import { memo, useEffect, useMemo, useRef } from 'react';
+import { useDevicePixelRatio } from '../../shared/useDevicePixelRatio';
 import { DOTS, markedDots, terrainDotColors } from './miniMap';
 import type { MapMob, Point } from './types';
 
 const SIZE = 200;
-let terrainLayer: HTMLCanvasElement | null = null;
+let terrainLayer: { dpr: number; canvas: HTMLCanvasElement } | null = null;
 
-/** The terrain dots, drawn once and copied from then on. */
-function terrainDots(cell: number): HTMLCanvasElement | null {
-  if (terrainLayer) return terrainLayer;
+/** The terrain dots at `dpr`, drawn once and copied from then on. */
+function terrainDots(cell: number, dpr: number): HTMLCanvasElement | null {
+  if (terrainLayer?.dpr === dpr) return terrainLayer.canvas;
   const layer = document.createElement('canvas');
-  layer.width = SIZE;
-  layer.height = SIZE;
+  layer.width = Math.round(SIZE * dpr);
+  layer.height = Math.round(SIZE * dpr);
   const ctx = layer.getContext('2d');
   if (!ctx) return null;
+  ctx.scale(dpr, dpr);
   const colors = terrainDotColors();
   for (let i = 0; i < colors.length; i++) {
     ctx.fillStyle = colors[i] ?? '#000';
@@ -26,7 +28,7 @@ function terrainDots(cell: number): HTMLCanvasElement | null {
     );
     ctx.fill();
   }
-  terrainLayer = layer;
+  terrainLayer = { dpr, canvas: layer };
   return layer;
 }
 
@@ -39,6 +41,8 @@ export const WorldMiniMap = memo(function WorldMiniMap({
   mobs: readonly MapMob[];
 }) {
   const canvas = useRef<HTMLCanvasElement | null>(null);
+  // The canvas is backed at the window's density, so it is sharp at any scale.
+  const dpr = useDevicePixelRatio();
   const { x, y } = player;
   // Only dots on exact multiples of 10 are marked, so most moves change
   // nothing here: the canvas is drawn again only when the marks change.
@@ -50,17 +54,20 @@ export const WorldMiniMap = memo(function WorldMiniMap({
   });
 
   // What the canvas shows now, so that a change redraws only the dots it touches.
-  const drawn = useRef<ReadonlyMap<number, 'player' | 'enemy'> | null>(null);
+  // A new density clears the canvas, so everything is drawn again then.
+  const drawn = useRef<{ dpr: number; marks: ReadonlyMap<number, 'player' | 'enemy'> } | null>(
+    null,
+  );
 
   useEffect(() => {
     const ctx = canvas.current?.getContext('2d');
     if (!ctx) return;
     const cell = SIZE / DOTS;
-    const background = terrainDots(cell);
+    const background = terrainDots(cell, dpr);
     if (!background) return;
     const marks = new Map(latest.current);
-    const before = drawn.current;
-    drawn.current = marks;
+    const before = drawn.current?.dpr === dpr ? drawn.current.marks : null;
+    drawn.current = { dpr, marks };
 
     // The player's dot is larger than its cell, so a changed dot's whole
     // neighbourhood is cleared and drawn again.
@@ -87,17 +94,19 @@ export const WorldMiniMap = memo(function WorldMiniMap({
       });
 
     ctx.save();
+    // Drawn in CSS pixels; the backing store has `dpr` device pixels to each.
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     if (areas) {
       ctx.beginPath();
       for (const a of areas) ctx.rect(a.x, a.y, a.w, a.h);
       ctx.clip();
       for (const a of areas) {
         ctx.clearRect(a.x, a.y, a.w, a.h);
-        ctx.drawImage(background, a.x, a.y, a.w, a.h, a.x, a.y, a.w, a.h);
+        ctx.drawImage(background, a.x * dpr, a.y * dpr, a.w * dpr, a.h * dpr, a.x, a.y, a.w, a.h);
       }
     } else {
       ctx.clearRect(0, 0, SIZE, SIZE);
-      ctx.drawImage(background, 0, 0);
+      ctx.drawImage(background, 0, 0, SIZE, SIZE);
     }
     const dot = (i: number, color: string, radius: number) => {
       ctx.fillStyle = color;
@@ -119,15 +128,15 @@ export const WorldMiniMap = memo(function WorldMiniMap({
     // The player's dot last, larger, so it stays visible over its neighbours.
     if (own !== null && near(own)) dot(own, '#3b82f6', cell * 0.9);
     ctx.restore();
-  }, [signature]);
+  }, [signature, dpr]);
 
   return (
     <section className="bg-card border-border rounded-xl border p-4">
       <h2 className="mb-2 font-semibold">Mini Map</h2>
       <canvas
         ref={canvas}
-        width={SIZE}
-        height={SIZE}
+        width={Math.round(SIZE * dpr)}
+        height={Math.round(SIZE * dpr)}
         aria-label="Mini map"
         className="pointer-events-none mx-auto block aspect-square w-full max-w-[200px] rounded-md bg-slate-950"
       />

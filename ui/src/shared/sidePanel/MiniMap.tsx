@@ -1,6 +1,7 @@
 import { Expand, Navigation } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
+import { useDevicePixelRatio } from '../useDevicePixelRatio';
 import { everyWhileVisible } from '../visibleInterval';
 import { fetchAccount } from '../../state/account';
 import { fetchMobs } from '../../state/world';
@@ -26,6 +27,23 @@ export function MiniMap() {
   const [player, setPlayer] = useState<Position | null>(null);
   const [enemies, setEnemies] = useState<Position[]>([]);
   const canvas = useRef<HTMLCanvasElement | null>(null);
+  // Backed by one canvas pixel to each device pixel of the box it fills, so
+  // the cells stay sharp at any size and scale.
+  const dpr = useDevicePixelRatio();
+  const [backing, setBacking] = useState(() => Math.round(PIXELS * dpr));
+  const shown = player !== null;
+  useLayoutEffect(() => {
+    const el = canvas.current;
+    if (!el) return;
+    const measure = () => {
+      const width = el.getBoundingClientRect().width;
+      setBacking(Math.round((width > 0 ? width : PIXELS) * dpr));
+    };
+    measure();
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    observer?.observe(el);
+    return () => observer?.disconnect();
+  }, [dpr, shown]);
 
   useEffect(() => {
     let alive = true;
@@ -58,26 +76,28 @@ export function MiniMap() {
   useEffect(() => {
     const ctx = player ? canvas.current?.getContext('2d') : null;
     if (!ctx || !player) return;
-    const size = PIXELS / GRID;
+    // Cell edges on whole canvas pixels: neighbours meet without seams.
+    const edge = (i: number) => Math.round((i * backing) / GRID);
     const colors = cellColors();
     const marks = cellMarks(player, enemies);
     for (let i = 0; i < colors.length; i++) {
-      const x = (i % GRID) * size;
-      const y = Math.floor(i / GRID) * size;
+      const col = i % GRID;
+      const row = Math.floor(i / GRID);
+      const x = edge(col);
+      const y = edge(row);
+      const w = edge(col + 1) - x;
+      const h = edge(row + 1) - y;
       const mark = marks.get(i);
+      ctx.fillStyle = mark === 'enemy' ? '#ef4444' : (colors[i] ?? '#000');
+      ctx.fillRect(x, y, w, h);
       if (mark === 'player') {
-        ctx.fillStyle = colors[i] ?? '#000';
-        ctx.fillRect(x, y, size, size);
         ctx.fillStyle = '#3b82f6';
         ctx.beginPath();
-        ctx.arc(x + size / 2, y + size / 2, size / 2, 0, Math.PI * 2);
+        ctx.arc(x + w / 2, y + h / 2, Math.min(w, h) / 2, 0, Math.PI * 2);
         ctx.fill();
-      } else {
-        ctx.fillStyle = mark === 'enemy' ? '#ef4444' : (colors[i] ?? '#000');
-        ctx.fillRect(x, y, size, size);
       }
     }
-  }, [player, enemies]);
+  }, [player, enemies, backing]);
 
   if (!player) {
     return (
@@ -96,13 +116,7 @@ export function MiniMap() {
       onClick={() => navigate('/map')}
       className="group relative block aspect-square w-full overflow-hidden rounded-lg border border-black/40"
     >
-      <canvas
-        ref={canvas}
-        width={PIXELS}
-        height={PIXELS}
-        className="block size-full"
-        style={{ imageRendering: 'pixelated' }}
-      />
+      <canvas ref={canvas} width={backing} height={backing} className="block size-full" />
       {/* It pulses a few times wherever the player stands, then rests: an idle page costs nothing. */}
       <span
         key={`${player.x},${player.y}`}
