@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "temp_dir.hpp"
 
 using namespace kelvaro;
@@ -21,14 +22,7 @@ struct Server {
 
     Response call(const std::string& method, const std::string& path, const json& body,
                   const std::string& token = "") {
-        Request req;
-        req.method = method;
-        req.path = path;
-        req.body = body.is_null() ? "" : body.dump();
-        if (!token.empty()) {
-            req.authorization = "Bearer " + token;
-        }
-        return app.handle(req);
+        return app.handle(kelvaro::testing::api_request(method, path, token, body));
     }
     std::string sign_in(const std::string& password) {
         Response r = call("POST", "/api/auth/login",

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "db/database.hpp"
 #include "game/alliances.hpp"
 #include "server_process.hpp"
@@ -37,12 +38,7 @@ struct PassServer {
     std::string db_path() const { return (dir.path() / "server.db").string(); }
 
     Response call(const std::string& method, const std::string& path, const json& body = {}) {
-        Request req;
-        req.method = method;
-        req.path = path;
-        req.authorization = token.empty() ? "" : "Bearer " + token;
-        req.body = body.is_null() ? "" : body.dump();
-        return app.handle(req);
+        return app.handle(kelvaro::testing::api_request(method, path, token, body));
     }
     json get(const std::string& path) { return json::parse(call("GET", path).body); }
     Response claim(int tier, const std::string& track) {

@@ -7,10 +7,13 @@
 #include <chrono>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "db/database.hpp"
 #include "server_process.hpp"
 
 using namespace kelvaro;
+using kelvaro::testing::Answer;
+using kelvaro::testing::call_app;
 using kelvaro::testing::TempDir;
 
 namespace {
@@ -20,11 +23,6 @@ std::int64_t utc_ms(int y, unsigned m, unsigned d, int hour) {
     auto date = sys_days{year{y} / month{m} / day{d}};
     return duration_cast<milliseconds>(date.time_since_epoch() + hours{hour}).count();
 }
-
-struct Answer {
-    int status;
-    json body;
-};
 
 // The server without sockets, on a clock the test moves.
 class World {
@@ -37,13 +35,7 @@ class World {
 
     Answer call(const std::string& method, const std::string& path, const std::string& token,
                 const json& body = json::object()) {
-        Request req;
-        req.method = method;
-        req.path = path;
-        req.authorization = token.empty() ? "" : "Bearer " + token;
-        req.body = method == "GET" ? "" : body.dump();
-        Response r = app_.handle(req);
-        return Answer{r.status, json::parse(r.body, nullptr, false)};
+        return call_app(app_, method, path, token, body);
     }
     Answer get(const std::string& path, const std::string& token) {
         return call("GET", path, token);
@@ -53,14 +45,7 @@ class World {
         return call("POST", path, token, body);
     }
 
-    std::string sign_up(const std::string& name) {
-        Answer a = post("/api/auth/register", "",
-                        json{{"username", name},
-                             {"email", name + "@example.test"},
-                             {"password", "long enough"}});
-        EXPECT_EQ(a.status, 201) << a.body;
-        return a.body["token"];
-    }
+    std::string sign_up(const std::string& name) { return kelvaro::testing::sign_up(app_, name); }
 
     // A second connection to the same file, for what no endpoint does.
     void sql(const char* text) {

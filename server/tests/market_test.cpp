@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "server_process.hpp"
 
 using namespace kelvaro;
+using kelvaro::testing::Answer;
+using kelvaro::testing::call_app;
 using kelvaro::testing::TempDir;
 
 namespace {
@@ -22,12 +25,6 @@ namespace {
 constexpr std::int64_t kHourMs = 3600LL * 1000;
 constexpr std::array<const char*, 7> kResources = {"gold", "wood", "stone", "food",
                                                    "iron", "mana", "gems"};
-
-struct Answer {
-    int status;
-    json body;
-    std::string error() const { return body.value("error", ""); }
-};
 
 using Stores = std::array<std::int64_t, 7>;
 
@@ -42,15 +39,7 @@ class Market {
 
     Answer call(const std::string& method, const std::string& target, const std::string& token,
                 const json& body = json::object()) {
-        Request req;
-        req.method = method;
-        std::size_t q = target.find('?');
-        req.path = target.substr(0, q);
-        req.query = q == std::string::npos ? "" : target.substr(q + 1);
-        req.authorization = token.empty() ? "" : "Bearer " + token;
-        req.body = method == "GET" ? "" : body.dump();
-        Response r = app_.handle(req);
-        return Answer{r.status, json::parse(r.body, nullptr, false)};
+        return call_app(app_, method, target, token, body);
     }
     Answer get(const std::string& target, const std::string& token) {
         return call("GET", target, token);
@@ -60,14 +49,7 @@ class Market {
         return call("POST", target, token, body);
     }
 
-    std::string sign_up(const std::string& name) {
-        Answer a = post("/api/auth/register", "",
-                        json{{"username", name},
-                             {"email", name + "@example.test"},
-                             {"password", "long enough"}});
-        EXPECT_EQ(a.status, 201) << a.body;
-        return a.body["token"];
-    }
+    std::string sign_up(const std::string& name) { return kelvaro::testing::sign_up(app_, name); }
 
     Stores stores(const std::string& token) {
         json k = get("/api/kingdom", token).body["kingdom"];

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "temp_dir.hpp"
 
 using namespace kelvaro;
@@ -35,14 +36,7 @@ struct Player {
         return json::parse(r.body);
     }
     Response call(const std::string& method, const std::string& path, const json& body) {
-        Request req;
-        req.method = method;
-        req.path = path;
-        req.body = body.is_null() ? "" : body.dump();
-        if (!token.empty()) {
-            req.authorization = "Bearer " + token;
-        }
-        return app.handle(req);
+        return app.handle(kelvaro::testing::api_request(method, path, token, body));
     }
 };
 

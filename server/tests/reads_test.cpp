@@ -9,18 +9,16 @@
 #include <thread>
 
 #include "app.hpp"
+#include "app_call.hpp"
 #include "db/database.hpp"
 #include "server_process.hpp"
 
 using namespace kelvaro;
+using kelvaro::testing::Answer;
+using kelvaro::testing::call_app;
 using kelvaro::testing::TempDir;
 
 namespace {
-
-struct Answer {
-    int status;
-    json body;
-};
 
 class Server {
   public:
@@ -33,25 +31,10 @@ class Server {
 
     Answer call(const std::string& method, const std::string& path, const std::string& token,
                 const json& body = json::object()) {
-        Request req;
-        req.method = method;
-        auto q = path.find('?');
-        req.path = path.substr(0, q);
-        req.query = q == std::string::npos ? "" : path.substr(q + 1);
-        req.authorization = token.empty() ? "" : "Bearer " + token;
-        req.body = method == "GET" ? "" : body.dump();
-        Response r = app_.handle(req);
-        return Answer{r.status, json::parse(r.body, nullptr, false)};
+        return call_app(app_, method, path, token, body);
     }
 
-    std::string sign_up(const std::string& name) {
-        Answer a = call("POST", "/api/auth/register", "",
-                        json{{"username", name},
-                             {"email", name + "@example.test"},
-                             {"password", "long enough"}});
-        EXPECT_EQ(a.status, 201) << a.body;
-        return a.body["token"];
-    }
+    std::string sign_up(const std::string& name) { return kelvaro::testing::sign_up(app_, name); }
 
   private:
     TempDir dir_;
