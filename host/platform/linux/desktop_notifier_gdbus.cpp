@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop_notifier.hpp"
+#include "platform/linux/gerror_guard.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 
 namespace kelvaro::platform {
@@ -25,23 +26,6 @@ constexpr const char* kDesktopEntry = "kelvaro";
 constexpr const char* kUnavailable = "Desktop notifications are unavailable: ";
 // Routes of notices the player may still activate; older ones are forgotten.
 constexpr std::size_t kRememberedNotices = 64;
-
-struct ErrorGuard {
-    GError* error = nullptr;
-    ~ErrorGuard() {
-        if (error != nullptr) {
-            g_error_free(error);
-        }
-    }
-    // The message without GDBus's "GDBus.Error:name: " prefix.
-    std::string text() {
-        if (error == nullptr) {
-            return "unknown error";
-        }
-        g_dbus_error_strip_remote_error(error);
-        return error->message;
-    }
-};
 
 struct VariantUnref {
     void operator()(GVariant* v) const {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/linux/gerror_guard.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/single_instance.hpp"
 
@@ -25,25 +26,6 @@ constexpr int kCallTimeoutMs = 5000;
 constexpr guint32 kDoNotQueue = 4;
 constexpr guint32 kPrimaryOwner = 1;
 constexpr guint32 kAlreadyOwner = 4;
-
-struct ErrorGuard {
-    GError* error = nullptr;
-    ~ErrorGuard() {
-        if (error != nullptr) {
-            g_error_free(error);
-        }
-    }
-    std::string text() {
-        if (error == nullptr) {
-            return "unknown error";
-        }
-        g_dbus_error_strip_remote_error(error);
-        return error->message;
-    }
-    bool is(GDBusError code) const {
-        return error != nullptr && g_error_matches(error, G_DBUS_ERROR, code) != FALSE;
-    }
-};
 
 struct VariantUnref {
     void operator()(GVariant* v) const { g_variant_unref(v); }
