@@ -83,6 +83,11 @@ struct Server::Impl {
             });
             return;
         }
+        // Every answer and chat frame is written whole at once; holding a small one back
+        // until the peer acknowledges the last (which it may delay 40 ms) only adds that
+        // wait to a chat message, so small writes go out at once.
+        boost::system::error_code option_ec;
+        socket.set_option(tcp::no_delay(true), option_ec);
         if (failed_accepts > 0) {
             log::debug("accepting again after " + std::to_string(failed_accepts) +
                        " failed attempts");
