@@ -1,6 +1,7 @@
 // Load run for the chat WebSocket of kelvaro-server, two figures:
 //   fan-out:    --listeners N sockets are signed in; one message is sent and the time
-//               until the last socket has it is taken, --rounds times (median, max);
+//               until the last socket has it is taken, --rounds times (median, max)
+//               after ten rounds that warm up and are not counted;
 //   throughput: --senders N sockets each send --messages M chat messages, one at a time
 //               (the next once the server's copy of the previous is back), and every
 //               socket reads every message; messages per second over the whole run.
@@ -154,9 +155,13 @@ double median(std::vector<double> v) {
 }
 
 constexpr int kReadingThreads = 4;
+constexpr int kWarmUpRounds = 10;
 
 // One message to every listener: the time from sending until the last one has it.
 bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
+    // The first rounds find cold caches and connections whose buffers have not grown
+    // yet; they are sent and waited for but not counted.
+    const int total = kWarmUpRounds + o.rounds;
     asio::io_context ioc;
     std::vector<std::unique_ptr<Listener>> listeners;
     for (int i = 0; i < o.listeners; ++i) {
@@ -164,17 +169,17 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
     }
     Socket sender(o.port, tokens[0]);
     // Written on the reading thread only; `received` publishes them to this one.
-    std::vector<std::vector<Clock::time_point>> got(o.rounds,
+    std::vector<std::vector<Clock::time_point>> got(total,
                                                     std::vector<Clock::time_point>(o.listeners));
     std::vector<int> next_round(o.listeners, 0);
-    std::vector<std::atomic<int>> received(o.rounds);
+    std::vector<std::atomic<int>> received(total);
     std::atomic<bool> failed{false};
     std::atomic<bool> done{false};
     for (int i = 0; i < o.listeners; ++i) {
         listeners[i]->start(
             [&, i](const std::string& frame) {
                 int& round = next_round[i];
-                if (round < o.rounds &&
+                if (round < total &&
                     frame.find("\"round " + std::to_string(round) + "\"") != std::string::npos) {
                     got[round][i] = Clock::now();
                     received[round].fetch_add(1, std::memory_order_release);
@@ -194,7 +199,7 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
         reading.emplace_back([&] { ioc.run(); });
     }
     std::vector<double> last_ms;
-    for (int round = 0; round < o.rounds && !failed; ++round) {
+    for (int round = 0; round < total && !failed; ++round) {
         auto start = Clock::now();
         sender.say("round " + std::to_string(round));
         while (sender.next()["type"] != "chat") {
@@ -204,6 +209,9 @@ bool fan_out(const Options& o, const std::vector<std::string>& tokens) {
         }
         if (failed) {
             break;
+        }
+        if (round < kWarmUpRounds) {
+            continue;
         }
         auto last = *std::max_element(got[round].begin(), got[round].end());
         last_ms.push_back(std::chrono::duration<double, std::milli>(last - start).count());
