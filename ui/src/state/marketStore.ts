@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface Listing {
   id: string;
@@ -78,6 +78,11 @@ export const useMarketStore = create<MarketState>()(
         setTimeout(() => pendingPurchases.delete(id), PURCHASE_BLOCK_MS);
       },
     }),
-    { name: 'market-storage', version: 0, storage: persistStorage<MarketState>() },
+    {
+      name: 'market-storage',
+      version: 0,
+      storage: persistStorage<MarketState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );
