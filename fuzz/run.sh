@@ -26,6 +26,8 @@ status=0
 for t in "${targets[@]}"; do
   binary="$build/fuzz/fuzz_$t"
   corpus="fuzz/corpus/$t"
+  seeds=()
+  [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
   found="$build/fuzz-work/$t"
   faults="$build/fuzz-faults/$t"
   mkdir -p "$corpus" "$found" "$faults"
@@ -34,7 +36,7 @@ for t in "${targets[@]}"; do
   dict=$(dict_of "$t" || true)
   [ -n "$dict" ] && options+=(-dict="$dict")
   echo "fuzz: $t for ${seconds}s"
-  if ! "$binary" "${options[@]}" "$found" "$corpus" >"$build/fuzz-work/$t.log" 2>&1; then
+  if ! "$binary" "${options[@]}" "$found" "$corpus" "${seeds[@]}" >"$build/fuzz-work/$t.log" 2>&1; then
     echo "fuzz: $t found a fault, kept in $faults/ (log: $build/fuzz-work/$t.log)" >&2
     status=1
   fi

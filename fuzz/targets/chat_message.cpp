@@ -6,10 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "http/server.hpp"
+#include "json_mutator.hpp"
 #include "server_world.hpp"
 #include "ws/chat_hub.hpp"
 
@@ -65,3 +69,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hub.disconnect(*peer);
     return 0;
 }
+
+#ifdef KELVARO_FUZZING
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
+// Half the mutations change one frame as JSON when it is JSON; the rest change bytes.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t max_size, unsigned seed) {
+    if (seed % 2 == 0 && size > 1) {
+        std::vector<std::string> frames;
+        std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+        for (auto end = rest.find('\xff');; end = rest.find('\xff')) {
+            frames.emplace_back(rest.substr(0, end));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(end + 1);
+        }
+        std::string& frame = frames[(seed / 2) % frames.size()];
+        if (auto changed = kelvaro::fuzz::mutate_json(frame, seed / 4)) {
+            frame = *changed;
+            std::string out(1, static_cast<char>(data[0]));
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                out += (i == 0 ? "" : "\xff") + frames[i];
+            }
+            if (out.size() <= max_size) {
+                std::memcpy(data, out.data(), out.size());
+                return out.size();
+            }
+        }
+    }
+    return LLVMFuzzerMutate(data, size, max_size);
+}
+#endif

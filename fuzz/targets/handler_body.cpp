@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "json_mutator.hpp"
 #include "server_world.hpp"
 
 namespace {
@@ -136,3 +138,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check_answer(world.app().handle(req));
     return 0;
 }
+
+#ifdef KELVARO_FUZZING
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
+// Half the mutations change the body as JSON when it is JSON; the rest change bytes.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t max_size, unsigned seed) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto params_end = size < 2 ? std::string_view::npos : input.find('\n', 2);
+    const auto query_end =
+        params_end == std::string_view::npos ? params_end : input.find('\n', params_end + 1);
+    if (seed % 2 == 0 && query_end != std::string_view::npos) {
+        if (auto body = kelvaro::fuzz::mutate_json(input.substr(query_end + 1), seed / 2)) {
+            const std::string out = std::string(input.substr(0, query_end + 1)) + *body;
+            if (out.size() <= max_size) {
+                std::memcpy(data, out.data(), out.size());
+                return out.size();
+            }
+        }
+    }
+    return LLVMFuzzerMutate(data, size, max_size);
+}
+#endif

@@ -11,8 +11,18 @@ namespace kelvaro::fuzz {
 
 namespace {
 
+// In memory where the system offers it: every stored chat message and game change is
+// a transaction, and syncing each to a disk would set the pace of the whole run.
+std::filesystem::path scratch_root() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+        return "/dev/shm";
+    }
+    return std::filesystem::temp_directory_path();
+}
+
 std::string make_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-fuzz-XXXXXX").string();
+    std::string pattern = (scratch_root() / "kelvaro-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary folder");
     }
