@@ -42,9 +42,12 @@ for t in "${targets[@]}"; do
   fi
   # The last status line: executions, coverage (cov: edges, ft: features), corpus, speed.
   grep -E '^#[0-9]+' "$build/fuzz-work/$t.log" | tail -n 1 | sed "s/^/fuzz: $t /" || true
-  # A fresh minimal corpus from the old one and the new finds.
+  # A fresh minimal corpus from the old one and the new finds. Edges only (no hit
+  # counts): the committed corpus stays a few hundred inputs a target, each kept for an
+  # edge nothing else reaches.
   merged=$(mktemp -d)
-  "$binary" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096 "$merged" "$corpus" "$found" \
+  "$binary" -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    "$merged" "$corpus" "$found" \
     >"$build/fuzz-work/$t.merge.log" 2>&1
   find "$corpus" -type f -delete
   find "$merged" -type f -exec mv -t "$corpus" {} +
