@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= 2
 
-.PHONY: all deps ui build run test test-format test-ui test-native test-e2e package bench lint format clean
+.PHONY: all deps ui build run test test-format test-ui test-native test-e2e package bench lint format clean fuzz
 
 all: build
 
@@ -53,6 +53,19 @@ package: build
 bench: build
 	bench/run.sh $(BUILD_DIR)
 
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS picks some), built with clang,
+# libFuzzer and the sanitizers in their own build folder; new coverage is merged into
+# fuzz/corpus/. fuzz/README.md tells more.
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD_DIR ?= build-fuzz
+fuzz: deps
+	@tools/fuzz_deps.sh
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DKELVARO_FUZZ=ON -DKELVARO_WERROR=$(WERROR) \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
+	  -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 >/dev/null
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 lint: test-format
 	cd ui && npm run lint --silent
 
@@ -61,4 +74,4 @@ format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) ui/dist
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) ui/dist

@@ -15,6 +15,7 @@
 #include "platform/process_launcher.hpp"
 #include "temp_folder.hpp"
 #include "update/installer_signature.hpp"
+#include "update/skipped_versions.hpp"
 #include "update/update_commands.hpp"
 
 namespace kelvaro::update {
@@ -178,7 +179,13 @@ TEST_F(UpdaterTest, CheckBranchesAndTheirLogFiles) {
     const std::string missingNotes = R"({"version":"2.2.0","download_url":"http://x/k.exe"})";
     const std::string twice =
         R"({"version":"2.2.0","url":"http://x/a","download_url":"http://x/b","notes":""})";
+    // A number past a double's range is refused by the JSON reader itself.
+    const std::string hugeSize =
+        R"({"version":"2.2.0","download_url":"http://x/k.exe","notes":"","file_size":1e666})";
     const Case cases[] = {
+        {testing::httpResponse(200, "OK", hugeSize), false,
+         "Failed to parse update info: invalid JSON: ", " - Body: " + hugeSize,
+         "kelvaro-updater-body.log", hugeSize},
         {testing::httpResponse(204, "No Content", "", ""), true, "No updates available", "",
          "kelvaro-updater-result.log", "No updates available (204)"},
         {testing::httpResponse(200, "OK", offer("2.1.0", "k.exe")), true, "No updates available",
@@ -660,6 +667,17 @@ TEST_F(UpdaterTest, SkippedVersionStaysQuietOnEveryCheckAfterARestart) {
     answer(endpoint_, testing::httpResponse(200, "OK", offer("2.3.0", "k.exe")));
     EXPECT_EQ(restarted->check().text.rfind("Update available: 2.3.0|", 0), 0U);
     ASSERT_TRUE(events_->waitFor("download-complete"));
+}
+
+TEST(SkippedVersions, AreFoundAgainAfterALastLineWithoutItsNewline) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "skipped_versions";
+    std::ofstream(file) << "2.0.0\n2.0.1";  // the last write was cut short
+    SkippedVersions skipped(file);
+    ASSERT_TRUE(skipped.add("2.2.0"));
+    EXPECT_TRUE(skipped.contains("2.2.0"));
+    EXPECT_TRUE(skipped.contains("2.0.1"));
+    EXPECT_TRUE(skipped.contains("2.0.0"));
 }
 
 }  // namespace

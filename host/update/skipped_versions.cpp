@@ -29,7 +29,17 @@ bool SkippedVersions::add(const std::string& version) {
     std::lock_guard lock(mutex_);
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
+    // A last line left without its newline (a write cut short, a hand edit) would
+    // otherwise run into this one, and neither would be found again.
+    bool endsInNewline = true;
+    if (std::ifstream in(file_, std::ios::binary | std::ios::ate); in && in.tellg() > 0) {
+        in.seekg(-1, std::ios::end);
+        endsInNewline = in.get() == '\n';
+    }
     std::ofstream out(file_, std::ios::app);
+    if (!endsInNewline) {
+        out << '\n';
+    }
     out << version << '\n';
     out.flush();
     return static_cast<bool>(out);

@@ -65,7 +65,8 @@ UpdateInfo readUpdateInfo(std::string_view body) {
             }
             return true;
         });
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number too large for a double is refused while parsing too.
         throw UpdateInfoError(std::string("invalid JSON: ") + e.what());
     }
     if (!parsed.is_object()) {

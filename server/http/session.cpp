@@ -13,6 +13,7 @@
 #include "app.hpp"
 #include "http/chat_socket.hpp"
 #include "http/connection_slot.hpp"
+#include "http/request_reading.hpp"
 #include "http/transfer_coding.hpp"
 #include "log.hpp"
 
@@ -85,8 +86,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void read() {
         parser_.emplace();
-        parser_->body_limit(limits_.body_bytes);
-        parser_->header_limit(static_cast<std::uint32_t>(limits_.header_bytes));
+        apply_limits(*parser_, limits_);
         // One deadline for the whole request, headers and body.
         stream_.expires_after(idle_timeout());
         bhttp::async_read_header(
@@ -110,17 +110,10 @@ class Session : public std::enable_shared_from_this<Session> {
             ec == boost::asio::error::operation_aborted) {
             return close();
         }
-        if (ec == bhttp::error::body_limit) {
-            return send_error(413, "Request body too large", 11);
-        }
-        if (ec == bhttp::error::header_limit) {
-            return send_error(431, "Request headers too large", 11);
+        if (auto refusal = refusal_for(ec)) {
+            return send_error(refusal->status, refusal->message, 11);
         }
         if (ec) {
-            // Malformed request line or headers: answer once, then drop the connection.
-            if (ec.category() == beast::error_code(bhttp::error::bad_target).category()) {
-                return send_error(400, "Malformed HTTP request", 11);
-            }
             return close();
         }
         auto& msg = parser_->get();
@@ -131,17 +124,7 @@ class Session : public std::enable_shared_from_this<Session> {
             }
             return send_error(426, "The chat at /ws speaks WebSocket only", msg.version());
         }
-        Request req;
-        req.method = std::string(msg.method_string());
-        std::string target(msg.target());
-        auto q = target.find('?');
-        req.path = target.substr(0, q);
-        if (q != std::string::npos) {
-            req.query = target.substr(q + 1);
-        }
-        req.authorization = std::string(msg[bhttp::field::authorization]);
-        req.remote_address = remote_address_;
-        req.body = std::move(msg.body());
+        Request req = to_request(msg, remote_address_);
         std::string what = req.method + " " + req.path;
         unsigned version = msg.version();
         bool keep_alive = msg.keep_alive();
@@ -246,7 +229,7 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::tcp_stream stream_;
     std::optional<ConnectionSlot> slot_;
     beast::flat_buffer buffer_;
-    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::optional<RequestParser> parser_;
     std::optional<bhttp::message_generator> out_;
     App& app_;
     Limits limits_;

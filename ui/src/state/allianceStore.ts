@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 /** The alliance record as the server sends it. */
 export type Alliance = Record<string, unknown>;
@@ -18,6 +18,11 @@ export const useAllianceStore = create<AllianceState>()(
       setMyAlliance: (myAlliance) => set({ myAlliance }),
       clearAlliance: () => set({ myAlliance: null }),
     }),
-    { name: 'alliance-storage', version: 0, storage: persistStorage<AllianceState>() },
+    {
+      name: 'alliance-storage',
+      version: 0,
+      storage: persistStorage<AllianceState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );

@@ -7,7 +7,7 @@ import { apiClient } from '../host/apiClient';
 import { Endpoints } from '../host/endpoints';
 import { clearSecretToken, saveSecretToken } from '../host/secretToken';
 import { claimPlayerData } from './playerData';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface AuthUser {
   id: string | number;
@@ -115,11 +115,7 @@ export const useAuthStore = create<AuthState>()(
         remembered ? { user, isAuthenticated } : { user: null, isAuthenticated: false },
       // A token found in an entry of an earlier version is moved out by the
       // start-up restore; it never enters the state from here.
-      merge: (persisted, current) => {
-        const stored = { ...(persisted as Partial<AuthFields> | undefined) };
-        delete stored.token;
-        return { ...current, ...stored };
-      },
+      merge: (stored, current) => mergeStored(stored, current, ['user', 'isAuthenticated']),
     },
   ),
 );

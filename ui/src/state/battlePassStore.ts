@@ -8,7 +8,7 @@ import {
   type SeasonTier,
 } from './battlePass';
 import { failureReason } from './failure';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export type BattlePassTier = SeasonTier;
 export type BattlePassChallenge = SeasonChallenge;
@@ -120,6 +120,7 @@ export const useBattlePassStore = create<BattlePassState>()(
       version: 0,
       storage: persistStorage<Pick<BattlePassFields, 'isPremium'>>(),
       partialize: ({ isPremium }) => ({ isPremium }),
+      merge: (stored, current) => mergeStored(stored, current, ['isPremium']),
     },
   ),
 );

@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface Unit {
   id: string;
@@ -94,6 +94,11 @@ export const useCombatStore = create<CombatState>()(
         set((s) => ({ selectedUnits: s.selectedUnits.filter((u) => u !== id) })),
       clearSelection: () => set({ selectedUnits: [] }),
     }),
-    { name: 'combat-storage', version: 0, storage: persistStorage<CombatState>() },
+    {
+      name: 'combat-storage',
+      version: 0,
+      storage: persistStorage<CombatState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );

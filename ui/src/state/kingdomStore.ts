@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { readKingdom, type KingdomRecord } from './kingdomRecord';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface BuildingEffect {
   type: string;
@@ -106,6 +106,11 @@ export const useKingdomStore = create<KingdomState>()(
         set((s) => ({ kingdom: { ...s.kingdom, ...fields, buildings } }));
       },
     }),
-    { name: 'kingdom-storage', version: 0, storage: persistStorage<KingdomState>() },
+    {
+      name: 'kingdom-storage',
+      version: 0,
+      storage: persistStorage<KingdomState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );

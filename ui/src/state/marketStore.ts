@@ -2,7 +2,7 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { ApiError } from '../host/apiClient';
 import { buyOnServer } from './marketAnswers';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface Listing {
   id: string;
@@ -105,6 +105,11 @@ export const useMarketStore = create<MarketState>()(
         return true;
       },
     }),
-    { name: 'market-storage', version: 0, storage: persistStorage<MarketState>() },
+    {
+      name: 'market-storage',
+      version: 0,
+      storage: persistStorage<MarketState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );

@@ -1,7 +1,7 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { readAmounts, readLimits, readProduction, type KingdomRecord } from './kingdomRecord';
-import { persistStorage } from './storage';
+import { mergeStored, persistStorage } from './storage';
 
 export interface Resources {
   gold: number;
@@ -67,6 +67,11 @@ export const useResourceStore = create<ResourceState>()(
           ...(limits ? readLimits(record) : {}),
         })),
     }),
-    { name: 'resources-storage', version: 0, storage: persistStorage<ResourceState>() },
+    {
+      name: 'resources-storage',
+      version: 0,
+      storage: persistStorage<ResourceState>(),
+      merge: (stored, current) => mergeStored(stored, current),
+    },
   ),
 );
