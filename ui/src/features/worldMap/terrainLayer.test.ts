@@ -27,11 +27,13 @@ beforeEach(() => {
       createRadialGradient: () => ({ addColorStop: () => {} }),
       drawImage: (_image: unknown, x: number, y: number) => record(this, x, y),
     } as unknown as CanvasRenderingContext2D;
-  } as typeof HTMLCanvasElement.prototype.getContext);
+  } as unknown as typeof HTMLCanvasElement.prototype.getContext);
 });
 afterEach(() => vi.restoreAllMocks());
 
-function scene(partial: Partial<TerrainScene> = {}): TerrainScene {
+function scene(
+  partial: Partial<Omit<TerrainScene, 'explored'>> = {},
+): TerrainScene & { explored: Set<string> } {
   const explored = new Set<string>();
   return {
     origin: { x: 100, y: 100 },
