@@ -14,6 +14,7 @@
 #include "app/command_table.hpp"
 #include "app/csp.hpp"
 #include "app/embedded_files.hpp"
+#include "app/prepared_files.hpp"
 #include "app/settings.hpp"
 #include "bridge/page_messages.hpp"
 #include "bridge/page_script.hpp"
@@ -85,6 +86,9 @@ int runHostApp(int argc, char** argv) {
         return 0;
     }
     const auto assets = std::make_shared<AssetTable>(embeddedFiles());
+    // Decoded while the window is set up, so the first requests find them ready.
+    const auto firstFiles =
+        std::make_shared<PreparedFiles>(assets, std::string(kAppConfig.startPage));
     const platform::UserFolders folders = platform::userFolders();
 
     // 2. The updater's shared state, and the runtime that command bodies run on.
@@ -147,8 +151,8 @@ int runHostApp(int argc, char** argv) {
             [&dispatcher](std::string message, platform::MessageReply reply) {
                 bridge::deliverMessage(dispatcher, message, bridge::Reply(std::move(reply)));
             },
-            [assets](std::string_view path) -> std::optional<platform::PageFile> {
-                auto asset = assets->findPage(path, kAppConfig.startPage);
+            [firstFiles](std::string_view path) -> std::optional<platform::PageFile> {
+                auto asset = firstFiles->findPage(path);
                 if (!asset) {
                     return std::nullopt;
                 }
