@@ -7,7 +7,7 @@ import tailwindcss from '@tailwindcss/vite';
  * The document's first frame without waiting for the script: the build puts
  * the first screens' markup (rendered from the interface's components) into
  * the document's root, the entry stylesheet into the document itself, and a
- * small classic script that picks the screen into its head. The interface
+ * small inline script that picks the screen into its head. The interface
  * replaces the markup with the same screen when it starts.
  */
 function firstScreen(): Plugin {
@@ -35,9 +35,6 @@ function firstScreen(): Plugin {
         await server.close();
       }
     },
-    generateBundle() {
-      this.emitFile({ type: 'asset', fileName: 'first-screen.js', source: script });
-    },
     transformIndexHtml: {
       order: 'post',
       handler(html, ctx) {
@@ -55,7 +52,9 @@ function firstScreen(): Plugin {
         return out
           .replace(
             '</title>',
-            `</title>\n    <style>${style}</style>\n    <script src="/first-screen.js"></script>`,
+            // Inline, admitted by its hash: the host's policy lists the hash
+            // of every inline script of the start page it serves.
+            `</title>\n    <style>${style}</style>\n    <script>${script}</script>`,
           )
           .replace('<!--first-screens-->', markup);
       },

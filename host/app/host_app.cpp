@@ -136,7 +136,8 @@ int runHostApp(int argc, char** argv) {
         platform::WebviewOptions options;
         options.window = kAppConfig.window;
         options.startPath = std::string(kAppConfig.startPage);
-        options.contentSecurityPolicy = contentSecurityPolicy(settings);
+        options.contentSecurityPolicy =
+            contentSecurityPolicy(settings, firstFiles->startPageScriptSources());
         options.pageScript = std::string(bridge::kPageScript);
         options.dataFolder = folders.data / "webview";
         options.cacheFolder = folders.cache / "webview";

@@ -4,6 +4,8 @@
 #include <exception>
 #include <iostream>
 
+#include "app/inline_scripts.hpp"
+
 namespace kelvaro::app {
 
 std::vector<std::string> pathsNamedBy(std::string_view html) {
@@ -46,10 +48,15 @@ void PreparedFiles::prepare() {
     };
     try {
         std::optional<Asset> page = table_->find(startPage_);
+        std::vector<std::string> sources;
+        if (page) {
+            sources = inlineScriptSources(page->bytes);
+        }
         std::vector<std::string> named;
         {
             std::lock_guard lock(mutex_);
             pending_.erase(startPage_);
+            scriptSources_ = std::move(sources);
             if (page) {
                 named = pathsNamedBy(page->bytes);
                 // The scripts and style sheets that stand before the first
@@ -92,6 +99,12 @@ std::optional<Asset> PreparedFiles::findPage(std::string_view requestPath) {
         }
     }
     return table_->findPage(requestPath, startPage_);
+}
+
+std::vector<std::string> PreparedFiles::startPageScriptSources() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_.contains(startPage_); });
+    return scriptSources_;
 }
 
 void PreparedFiles::waitUntilPrepared() {

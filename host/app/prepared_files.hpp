@@ -30,6 +30,10 @@ class PreparedFiles {
     // As AssetTable::findPage with the start page.
     std::optional<Asset> findPage(std::string_view requestPath);
 
+    // The content security policy sources of the start page's inline scripts
+    // (see inlineScriptSources); waits for the page to be decoded.
+    std::vector<std::string> startPageScriptSources();
+
     // Waits until the thread has decoded everything it prepares (for tests).
     void waitUntilPrepared();
     // The request paths prepared and not yet asked for.
@@ -44,6 +48,7 @@ class PreparedFiles {
     std::condition_variable changed_;
     std::map<std::string, Asset, std::less<>> ready_;
     std::set<std::string, std::less<>> pending_;  // being decoded now or next
+    std::vector<std::string> scriptSources_;
     bool done_ = false;
     std::thread worker_;
 };

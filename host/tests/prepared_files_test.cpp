@@ -22,7 +22,7 @@ TEST(PreparedFiles, AnswersTheFirstRequestsFromDecodedFilesThenFromTheTable) {
         {"/index.html",
          "<script src=\"/first.js\"></script><script type=\"module\" src=\"/assets/app.js\">"
          "</script><link rel=\"icon\" href=\"/logo.png\"><link href=\"/assets/app.css\">"
-         "<script src=\"/gone.js\"></script>"},
+         "<script src=\"/gone.js\"></script><script>alert(1)</script>"},
         {"/first.js", "first"},
         {"/assets/app.js", "app"},
         {"/assets/app.css", "css"},
@@ -31,6 +31,9 @@ TEST(PreparedFiles, AnswersTheFirstRequestsFromDecodedFilesThenFromTheTable) {
     PreparedFiles prepared(table, "/index.html");
 
     // Asked at once, while the thread may still be at work.
+    // The policy's sources for the page's inline script, known before the page is served.
+    EXPECT_EQ(prepared.startPageScriptSources(),
+              (std::vector<std::string>{"'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='"}));
     const auto page = prepared.findPage("/index.html");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->contentType, "text/html; charset=utf-8");
@@ -56,6 +59,7 @@ TEST(PreparedFiles, WithoutAStartPageNothingIsPreparedOrFound) {
     PreparedFiles prepared(std::make_shared<const AssetTable>(files.table()), "/index.html");
     prepared.waitUntilPrepared();
     EXPECT_TRUE(prepared.preparedPaths().empty());
+    EXPECT_TRUE(prepared.startPageScriptSources().empty());
     EXPECT_FALSE(prepared.findPage("/kingdom"));
     EXPECT_EQ(prepared.findPage("/style.css")->bytes, "css");
 }
