@@ -1,0 +1,166 @@
+// Looks for ghosts on the world map: anything a walk, the enemies' ticks or a
+// pan leaves on the canvases that a fresh drawing of the same window would not
+// show. At every zoom level it walks, lets enemies beside the hero move,
+// centres the window and takes a picture of the map; then it draws the same
+// window from nothing (zooming out and back in drops every kept terrain chunk
+// and the overlay's drawing), centres again and takes a second picture. The
+// two must be the same, pixel for pixel. Pictures that differ are kept.
+//
+//   node bench/world_map/ghosts.mjs [--shots DIR]
+// Needs a built client and server (KELVARO_BUILD_DIR, as the journeys), Xvfb,
+// WebKitWebDriver and ImageMagick.
+
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import {
+  freshHome,
+  inPage,
+  launchClient,
+  registerPlayer,
+  serverSql,
+  startDisplay,
+  startServer,
+  waitFor,
+} from "../../tests/e2e/harness.js";
+
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const shots = arg("--shots", mkdtempSync(path.join(tmpdir(), "map-ghosts-")));
+const ZOOMS = [0.5, 0.65, 0.8, 1, 1.25, 1.5, 2, 2.5];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const display = await startDisplay();
+const server = await startServer();
+const player = await registerPlayer(server, "Ghosthunter");
+// Twenty wandering enemies round the spawn point, so that ticks move tokens in view.
+serverSql(
+  server,
+  `UPDATE mobs SET behavior = 'passive', state = 'idle',
+     position_x = 243 + (id % 5) * 3, position_y = 243 + ((id / 5) % 4) * 3 WHERE id <= 20;`,
+);
+const client = await launchClient({
+  display,
+  home: freshHome("ghosts"),
+  args: ["--server-origin", server.origin],
+});
+const { driver } = client;
+const page = async (body, ...args) => {
+  const r = await inPage(driver, body, ...args);
+  if (!r.ok) throw new Error(r.error);
+  return r.value;
+};
+const click = (label) =>
+  page(`async () => document.querySelector('[aria-label="${label}"]').click()`);
+const centre = () =>
+  page(
+    `async () => document.querySelector('button:has(svg.lucide-crosshair)').click()`,
+  );
+const zoomNow = async () =>
+  Number(
+    await driver.executeScript(
+      "return document.querySelector('[data-testid=map-area]').dataset.zoom",
+    ),
+  );
+const zoomTo = async (target) => {
+  for (let i = 0; i < 10 && (await zoomNow()) !== target; i++) {
+    await click((await zoomNow()) < target ? "Zoom in" : "Zoom out");
+    await sleep(150);
+  }
+};
+/** The map area's pixels as a PNG file. */
+const picture = async (name) => {
+  const box = await driver.executeScript(
+    "const r = document.querySelector('[data-testid=map-area]').getBoundingClientRect(); return [r.left, r.top, r.width, r.height].map(Math.round);",
+  );
+  const whole = path.join(shots, `${name}-window.png`);
+  writeFileSync(whole, await driver.takeScreenshot(), "base64");
+  const file = path.join(shots, `${name}.png`);
+  execFileSync("convert", [
+    whole,
+    "-crop",
+    `${box[2]}x${box[3]}+${box[0]}+${box[1]}`,
+    "+repage",
+    file,
+  ]);
+  return file;
+};
+const differing = (a, b) => {
+  try {
+    execFileSync("compare", ["-metric", "AE", a, b, "null:"], {
+      stdio: "pipe",
+    });
+    return 0;
+  } catch (error) {
+    return Number(String(error.stderr).trim()) || -1;
+  }
+};
+
+let failures = 0;
+try {
+  await driver.manage().window().setRect({ width: 1400, height: 900 });
+  await driver.executeScript(
+    `localStorage.setItem('auth-storage', JSON.stringify({ state: { user: arguments[0], token: arguments[1], isAuthenticated: true }, version: 0 }));
+     location.hash = '#/game'; location.reload();`,
+    player.user,
+    player.token,
+  );
+  await waitFor(
+    async () =>
+      (await driver.executeScript("return document.body.innerText")).includes(
+        "Welcome back",
+      ),
+    { what: "the dashboard", timeoutMs: 30000 },
+  );
+  // The enemies' 3 s tick can be held while the two pictures are taken.
+  await driver.executeScript(`
+    window.__holdTicks = false;
+    const original = window.setInterval;
+    window.setInterval = (fn, ms, ...rest) =>
+      original(ms === 3000 ? () => { if (!window.__holdTicks) fn(); } : fn, ms, ...rest);
+    location.hash = '#/map';`);
+  await waitFor(
+    async () =>
+      await driver.executeScript(
+        "return !!document.querySelector('[data-testid=map-area]')",
+      ),
+    { what: "the world map", timeoutMs: 30000 },
+  );
+  await sleep(1500);
+  for (const zoom of ZOOMS) {
+    await zoomTo(zoom);
+    // Walk a loop (each step may move the window) while the enemies tick.
+    await page(`async () => {
+      const keys = ['d', 'd', 's', 's', 'a', 'a', 'w', 'w', 'd', 'a'];
+      for (const key of keys) {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+        await new Promise((r) => setTimeout(r, 350));
+      }
+    }`);
+    await sleep(3200); // at least one enemy tick after the walk
+    await driver.executeScript("window.__holdTicks = true;");
+    await centre();
+    await sleep(300);
+    const walked = await picture(`zoom${zoom}-after-walk`);
+    await click(zoom === ZOOMS[0] ? "Zoom in" : "Zoom out");
+    await sleep(150);
+    await zoomTo(zoom);
+    await centre();
+    await sleep(300);
+    const fresh = await picture(`zoom${zoom}-fresh`);
+    const diff = differing(walked, fresh);
+    console.log(
+      `zoom ${zoom}: ${diff === 0 ? "no ghosts" : `${diff} pixels differ`} (${walked})`,
+    );
+    if (diff !== 0) failures++;
+    await driver.executeScript("window.__holdTicks = false;");
+  }
+} finally {
+  await client.close();
+  await server.stop?.();
+  await display.stop?.();
+}
+process.exit(failures === 0 ? 0 : 1);
