@@ -91,7 +91,29 @@ export function useJourney({ server: fileServerOptions } = {}) {
         binary,
       });
       clients.push(client);
+      await interfaceDrawn(client.driver);
       return client;
     },
   };
+}
+
+/**
+ * Waits until the interface has drawn over the document's own first screen
+ * (the same markup, replaced as the interface starts), so that an element a
+ * journey finds is the interface's and stays in the page. A window that shows
+ * no page in time is left to the journey's own checks.
+ */
+async function interfaceDrawn(driver) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    try {
+      const first = await driver.executeScript(
+        "return document.readyState !== 'loading' && !document.querySelector('[data-first-screen]')",
+      );
+      if (first) return;
+    } catch {
+      // the page is between documents
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
