@@ -1,17 +1,20 @@
 // Looks for ghosts on the world map: anything a walk, the enemies' ticks or a
 // pan leaves on the canvases that a fresh drawing of the same window would not
-// show. At every zoom level it walks, lets enemies beside the hero move,
-// centres the window and takes a picture of the map; then it draws the same
+// show. At every zoom level it centres the window, walks, lets enemies beside
+// the hero move and takes a picture of what the map's canvases hold (in
+// the page, not through the engine's screenshot); then it draws the same
 // window from nothing (zooming out and back in drops every kept terrain chunk
-// and the overlay's drawing), centres again and takes a second picture. The
-// two must be the same, pixel for pixel. Pictures that differ are kept.
+// and the overlay's drawing), pans back to the same window and takes a second
+// picture. The
+// two must be the same, but for the few levels an antialiased edge may differ
+// by when it is drawn again inside a clip. The pictures are kept.
 //
 //   node bench/world_map/ghosts.mjs [--shots DIR]
 // Needs a built client and server (KELVARO_BUILD_DIR, as the journeys), Xvfb,
 // WebKitWebDriver and ImageMagick.
 
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import {
@@ -30,6 +33,7 @@ const arg = (name, fallback) => {
   return i > 0 ? process.argv[i + 1] : fallback;
 };
 const shots = arg("--shots", mkdtempSync(path.join(tmpdir(), "map-ghosts-")));
+mkdirSync(shots, { recursive: true });
 const ZOOMS = [0.5, 0.65, 0.8, 1, 1.25, 1.5, 2, 2.5];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -71,26 +75,35 @@ const zoomTo = async (target) => {
     await sleep(150);
   }
 };
-/** The map area's pixels as a PNG file. */
+/**
+ * What the map's canvases hold, as a PNG file: the terrain chunks and the
+ * overlay composed in the page at their places in the frame, in device pixels.
+ */
 const picture = async (name) => {
-  const box = await driver.executeScript(
-    "const r = document.querySelector('[data-testid=map-area]').getBoundingClientRect(); return [r.left, r.top, r.width, r.height].map(Math.round);",
-  );
-  const whole = path.join(shots, `${name}-window.png`);
-  writeFileSync(whole, await driver.takeScreenshot(), "base64");
+  const data = await page(`async () => {
+    const area = document.querySelector('[data-testid=map-area]');
+    const frame = area.getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    const out = document.createElement('canvas');
+    out.width = Math.round(frame.width * dpr);
+    out.height = Math.round(frame.height * dpr);
+    const ctx = out.getContext('2d');
+    ctx.fillStyle = '#020617';
+    ctx.fillRect(0, 0, out.width, out.height);
+    for (const canvas of area.querySelectorAll('canvas')) {
+      const r = canvas.getBoundingClientRect();
+      ctx.drawImage(canvas, Math.round((r.left - frame.left) * dpr), Math.round((r.top - frame.top) * dpr));
+    }
+    return out.toDataURL('image/png');
+  }`);
   const file = path.join(shots, `${name}.png`);
-  execFileSync("convert", [
-    whole,
-    "-crop",
-    `${box[2]}x${box[3]}+${box[0]}+${box[1]}`,
-    "+repage",
-    file,
-  ]);
+  writeFileSync(file, data.replace(/^data:image\/png;base64,/, ""), "base64");
   return file;
 };
-const differing = (a, b) => {
+/** Pixels that differ between two pictures, by more than `fuzz` of the range. */
+const differing = (a, b, fuzz) => {
   try {
-    execFileSync("compare", ["-metric", "AE", a, b, "null:"], {
+    execFileSync("compare", ["-metric", "AE", "-fuzz", fuzz, a, b, "null:"], {
       stdio: "pipe",
     });
     return 0;
@@ -132,7 +145,9 @@ try {
   await sleep(1500);
   for (const zoom of ZOOMS) {
     await zoomTo(zoom);
-    // Walk a loop (each step may move the window) while the enemies tick.
+    await centre();
+    await sleep(300);
+    // Walk a loop back to where the hero stood, while the enemies tick.
     await page(`async () => {
       const keys = ['d', 'd', 's', 's', 'a', 'a', 'w', 'w', 'd', 'a'];
       for (const key of keys) {
@@ -142,20 +157,41 @@ try {
     }`);
     await sleep(3200); // at least one enemy tick after the walk
     await driver.executeScript("window.__holdTicks = true;");
-    await centre();
-    await sleep(300);
+    const origin = () =>
+      driver.executeScript("return document.querySelector('[data-testid=map-area]').dataset.origin");
+    const walkedAt = await origin();
     const walked = await picture(`zoom${zoom}-after-walk`);
     await click(zoom === ZOOMS[0] ? "Zoom in" : "Zoom out");
     await sleep(150);
     await zoomTo(zoom);
-    await centre();
+    // Back to the very window of the first picture: the wheel pans by whole
+    // tiles (50 pixels a tile) and never moves the window on its own.
+    const [wx, wy] = walkedAt.split(",").map(Number);
+    const [nx, ny] = (await origin()).split(",").map(Number);
+    await page(
+      `async (dx, dy) => document.querySelector('[data-testid=map-area]')
+         .dispatchEvent(new WheelEvent('wheel', { deltaX: dx, deltaY: dy, bubbles: true, cancelable: true }))`,
+      (wx - nx) * 50,
+      (wy - ny) * 50,
+    );
     await sleep(300);
     const fresh = await picture(`zoom${zoom}-fresh`);
-    const diff = differing(walked, fresh);
+    if ((await origin()) !== walkedAt) {
+      console.log(`zoom ${zoom}: the window could not be brought back; not compared`);
+      failures++;
+      await driver.executeScript("window.__holdTicks = false;");
+      continue;
+    }
+    // A ghost is a leftover of a token or tile, far from the few levels (up to
+    // about a tenth, at single corner pixels of the tokens' rounded frames) by
+    // which an antialiased edge may differ when it is drawn again in a clip.
+    const exact = differing(walked, fresh, "0%");
+    const ghosts = differing(walked, fresh, "15%");
     console.log(
-      `zoom ${zoom}: ${diff === 0 ? "no ghosts" : `${diff} pixels differ`} (${walked})`,
+      `zoom ${zoom}: ${ghosts === 0 ? "no ghosts" : `${ghosts} pixels differ`}` +
+        ` (${exact} differ by any amount; ${walked})`,
     );
-    if (diff !== 0) failures++;
+    if (ghosts !== 0) failures++;
     await driver.executeScript("window.__holdTicks = false;");
   }
 } finally {
