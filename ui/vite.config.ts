@@ -49,7 +49,14 @@ function firstScreen(): Plugin {
             return `<style>${String(asset.source)}</style>`;
           },
         );
+        // The two faces the first screen's text is set in, fetched with the
+        // document rather than once its style is worked out.
+        const faces = Object.keys(bundle)
+          .filter((f) => /\/(inter|cinzel)-latin-wght-normal-[^/]*\.woff2$/.test(f))
+          .map((f) => `<link rel="preload" as="font" type="font/woff2" crossorigin href="/${f}">`)
+          .join('');
         return out
+          .replace('</title>', `</title>\n    ${faces}`)
           .replace(
             '</title>',
             // Inline, admitted by its hash: the host's policy lists the hash

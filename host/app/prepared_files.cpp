@@ -59,11 +59,12 @@ void PreparedFiles::prepare() {
             scriptSources_ = std::move(sources);
             if (page) {
                 named = pathsNamedBy(page->bytes);
-                // The scripts and style sheets that stand before the first
-                // frame; pictures, and files the table does not hold, are
-                // left to the usual lookup.
+                // The scripts, style sheets and preloaded fonts that stand
+                // before the first frame; pictures, and files the table does
+                // not hold, are left to the usual lookup.
                 std::erase_if(named, [this](const std::string& p) {
-                    const bool code = p.ends_with(".js") || p.ends_with(".css");
+                    const bool code =
+                        p.ends_with(".js") || p.ends_with(".css") || p.ends_with(".woff2");
                     return !code || p == startPage_ || !table_->contains(p);
                 });
                 pending_.insert(named.begin(), named.end());
