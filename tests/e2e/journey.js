@@ -5,6 +5,7 @@
 // homes, and the display last.
 import { after, afterEach, before } from 'node:test';
 import { freshHome, keepArtifacts, launchClient, startDisplay, startServer } from './harness.js';
+import { interfaceDrawn } from './ui.js';
 
 /**
  * Registers the hooks of a journey file; call it inside `describe`.
@@ -95,25 +96,4 @@ export function useJourney({ server: fileServerOptions } = {}) {
       return client;
     },
   };
-}
-
-/**
- * Waits until the interface has drawn over the document's own first screen
- * (the same markup, replaced as the interface starts), so that an element a
- * journey finds is the interface's and stays in the page. A window that shows
- * no page in time is left to the journey's own checks.
- */
-async function interfaceDrawn(driver) {
-  const deadline = Date.now() + 15000;
-  while (Date.now() < deadline) {
-    try {
-      const first = await driver.executeScript(
-        "return document.readyState !== 'loading' && !document.querySelector('[data-first-screen]')",
-      );
-      if (first) return;
-    } catch {
-      // the page is between documents
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
 }
