@@ -18,9 +18,12 @@ int main(int argc, char **argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 1400, 900);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     GtkWidget *view = webkit_web_view_new();
+    /* The client's policy, and the same switch to turn it on. */
+    const char *acceleration = g_getenv("KELVARO_HARDWARE_ACCELERATION");
     webkit_settings_set_hardware_acceleration_policy(
         webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        g_strcmp0(acceleration, "always") == 0 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                               : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(quit), NULL);
     if (argc > 1) {

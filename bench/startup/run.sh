@@ -78,6 +78,12 @@ commands=(
   # cost without the host's.
   "$build/bench/startup/blank_webview http://127.0.0.1:$port/"
 )
+# Another build of the client beside this one (KELVARO_BEFORE=path/to/kelvaro),
+# taken in the same turns: a before-and-after in one run.
+if [ -n "${KELVARO_BEFORE:-}" ]; then
+  names+=(kelvaro-before)
+  commands+=("$KELVARO_BEFORE --server-origin http://127.0.0.1:9")
+fi
 if command -v chromium >/dev/null; then
   names+=(chromium-app)
   commands+=("chromium --app=http://127.0.0.1:$port/ --window-size=1400,900 --window-position=100,50 \

@@ -28,6 +28,9 @@ class AssetTable {
     // even the start page exists.
     std::optional<Asset> findPage(std::string_view requestPath, std::string_view startPage) const;
 
+    // Whether the table holds a file at exactly this path.
+    bool contains(std::string_view path) const { return exact(path) != nullptr; }
+
     std::size_t pathCount() const { return files_.entries.size(); }
     std::size_t distinctContentCount() const;
 

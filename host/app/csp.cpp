@@ -2,7 +2,8 @@
 
 namespace kelvaro::app {
 
-std::string contentSecurityPolicy(const Settings& settings) {
+std::string contentSecurityPolicy(const Settings& settings,
+                                  const std::vector<std::string>& scriptSources) {
     const api::ServerOrigin& origin = settings.serverOrigin;
     const std::string& authority = origin.authority();
     const std::string secureOrigin = "https://" + authority;
@@ -28,7 +29,11 @@ std::string contentSecurityPolicy(const Settings& settings) {
     policy += "connect-src " + connect + "; ";
     policy += "img-src 'self' data: blob: " + secureOrigin + "; ";
     policy += "style-src 'self' 'unsafe-inline'; ";
-    policy += "script-src 'self'; ";
+    policy += "script-src 'self'";
+    for (const std::string& source : scriptSources) {
+        policy += " " + source;
+    }
+    policy += "; ";
     policy += "font-src 'self' data:";
     return policy;
 }

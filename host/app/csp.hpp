@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/settings.hpp"
 
@@ -8,6 +9,9 @@ namespace kelvaro::app {
 
 // The interface page's content security policy, one text with its directives
 // in a fixed order, built from the server origin and the development server.
-std::string contentSecurityPolicy(const Settings& settings);
+// `scriptSources` are admitted beside the page's own script files: the
+// hashes of the embedded start page's inline scripts.
+std::string contentSecurityPolicy(const Settings& settings,
+                                  const std::vector<std::string>& scriptSources = {});
 
 }  // namespace kelvaro::app

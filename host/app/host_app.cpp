@@ -16,6 +16,7 @@
 #include "app/command_table.hpp"
 #include "app/csp.hpp"
 #include "app/embedded_files.hpp"
+#include "app/prepared_files.hpp"
 #include "app/settings.hpp"
 #include "app/window_placement.hpp"
 #include "app/window_state_file.hpp"
@@ -111,6 +112,9 @@ int runHostApp(int argc, char** argv) {
         return 0;
     }
     const auto assets = std::make_shared<AssetTable>(embeddedFiles());
+    // Decoded while the window is set up, so the first requests find them ready.
+    const auto firstFiles =
+        std::make_shared<PreparedFiles>(assets, std::string(kAppConfig.startPage));
     const platform::UserFolders folders = platform::userFolders();
 
     auto window = std::make_shared<WindowScripts>();
@@ -171,7 +175,8 @@ int runHostApp(int argc, char** argv) {
         platform::WebviewOptions options;
         options.window = kAppConfig.window;
         options.startPath = std::string(kAppConfig.startPage);
-        options.contentSecurityPolicy = contentSecurityPolicy(settings);
+        options.contentSecurityPolicy =
+            contentSecurityPolicy(settings, firstFiles->startPageScriptSources());
         options.pageScript = std::string(bridge::kPageScript);
         options.dataFolder = folders.data / "webview";
         options.cacheFolder = folders.cache / "webview";
@@ -201,8 +206,8 @@ int runHostApp(int argc, char** argv) {
             [&dispatcher](std::string message, platform::MessageReply reply) {
                 bridge::deliverMessage(dispatcher, message, bridge::Reply(std::move(reply)));
             },
-            [assets](std::string_view path) -> std::optional<platform::PageFile> {
-                auto asset = assets->findPage(path, kAppConfig.startPage);
+            [firstFiles](std::string_view path) -> std::optional<platform::PageFile> {
+                auto asset = firstFiles->findPage(path);
                 if (!asset) {
                     return std::nullopt;
                 }

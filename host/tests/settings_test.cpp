@@ -85,6 +85,11 @@ TEST(ContentSecurityPolicy, DirectivesInOrderFromTheSettings) {
               "script-src 'self'; "
               "font-src 'self' data:");
 
+    // The start page's inline scripts are admitted by their hashes, and only they.
+    EXPECT_NE(contentSecurityPolicy(named, {"'sha256-a'", "'sha256-b'"})
+                  .find("; script-src 'self' 'sha256-a' 'sha256-b'; font-src"),
+              std::string::npos);
+
     // An address has no subdomains; the port stays with the origin.
     const std::string local = contentSecurityPolicy(parseSettings({}, fakeEnv({})));
     EXPECT_NE(local.find("connect-src 'self' https://127.0.0.1:25565 wss://127.0.0.1:25565 "

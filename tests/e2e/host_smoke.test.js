@@ -97,7 +97,8 @@ describe('host window', () => {
     assert.equal(page.value.origin, 'kelvaro://main');
     assert.equal(page.value.secure, true);
     assert.match(page.value.csp, /^default-src 'self'; connect-src 'self' /);
-    assert.match(page.value.csp, /; script-src 'self'; font-src 'self' data:$/);
+    // Scripts from the embedded files, and the start page's one inline script by its hash.
+    assert.match(page.value.csp, /; script-src 'self' 'sha256-[A-Za-z0-9+/]+=*'; font-src 'self' data:$/);
   });
 
   test('keeps local storage across a restart', async () => {

@@ -5,6 +5,7 @@
 // homes, and the display last.
 import { after, afterEach, before } from 'node:test';
 import { freshHome, keepArtifacts, launchClient, startDisplay, startServer } from './harness.js';
+import { interfaceDrawn } from './ui.js';
 
 /**
  * Registers the hooks of a journey file; call it inside `describe`.
@@ -92,6 +93,7 @@ export function useJourney({ server: fileServerOptions, display: displayOptions 
         binary,
       });
       clients.push(client);
+      await interfaceDrawn(client.driver);
       return client;
     },
   };

@@ -91,6 +91,7 @@ export async function openGameAs(driver, player) {
     15000,
     'no interface after the reload',
   );
+  await interfaceDrawn(driver);
   await go(driver, '/game');
   await waitForFrame(driver, player.user.username);
 }
@@ -134,4 +135,25 @@ export const serverCalls = (server) =>
 export async function closeChat(driver) {
   const close = await driver.findElements(By.css('button[aria-label="Close chat"]'));
   if (close.length > 0) await close[0].click();
+}
+
+/**
+ * Waits until the interface has drawn over the document's own first screen
+ * (the same markup, replaced as the interface starts), so that an element a
+ * journey finds is the interface's and stays in the page. A window that shows
+ * no page in time is left to the journey's own checks.
+ */
+export async function interfaceDrawn(driver) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    try {
+      const first = await driver.executeScript(
+        "return document.readyState !== 'loading' && !document.querySelector('[data-first-screen]')",
+      );
+      if (first) return;
+    } catch {
+      // the page is between documents
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }

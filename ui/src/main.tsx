@@ -5,6 +5,7 @@ import { followDisplaySettings } from './app/displaySettings';
 import { followWindowIdle } from './app/windowIdle';
 import { startSoundPlayer } from './shared/sound/soundPlayer';
 import { startSessionRestore } from './state/restoreSession';
+import { rememberFirstScreen } from './shared/firstScreenTakeOver';
 import './index.css';
 
 // The persisted stores restore themselves from local storage as they load.
@@ -17,6 +18,8 @@ startSoundPlayer();
 void startSessionRestore();
 const root = document.getElementById('root');
 if (root) {
+  // The document already shows the first screen; the interface draws the same over it.
+  rememberFirstScreen();
   createRoot(root).render(
     <StrictMode>
       <App />

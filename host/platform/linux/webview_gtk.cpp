@@ -222,9 +222,14 @@ class GtkWebview final : public Webview {
                                              options_.automation ? TRUE : FALSE, nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view_);
         // No GPU on the machines we target: software compositing without the
-        // accelerated path paints sooner and uses less memory.
-        webkit_settings_set_hardware_acceleration_policy(settings,
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // accelerated path paints sooner and uses less memory (bench/RESULTS.md
+        // measures both). KELVARO_HARDWARE_ACCELERATION=always turns it on, for
+        // those measurements and for a machine where it pays.
+        const char* acceleration = g_getenv("KELVARO_HARDWARE_ACCELERATION");
+        webkit_settings_set_hardware_acceleration_policy(
+            settings, acceleration != nullptr && g_strcmp0(acceleration, "always") == 0
+                          ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                          : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         webkit_settings_set_enable_developer_extras(settings, options_.automation ? TRUE : FALSE);
         // Facilities the game never uses: media elements and their streams, the
         // back-forward page cache of a single document that never navigates

@@ -11,6 +11,11 @@ export function ContinueAs({ className = '' }: { className?: string }) {
   const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
   const username = useAuthStore((s) => s.user?.username);
   if (!isAuthenticated || !username) return null;
+  return <ContinueAsLink username={username} className={className} />;
+}
+
+/** The button itself, for a known player. */
+export function ContinueAsLink({ username, className }: { username: string; className: string }) {
   return (
     <Link
       to="/play"

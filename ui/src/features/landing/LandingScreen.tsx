@@ -1,6 +1,8 @@
 import { Castle, Globe, Swords, Users, type LucideIcon } from 'lucide-react';
+import { useRef } from 'react';
 import { Link } from 'react-router';
-import { ContinueAs } from '../../shared/ContinueAs';
+import { useFirstScreenAnimations } from '../../shared/firstScreenTakeOver';
+import { ContinueAs, ContinueAsLink } from '../../shared/ContinueAs';
 
 const features: { icon: LucideIcon; title: string; text: string }[] = [
   {
@@ -21,10 +23,16 @@ const features: { icon: LucideIcon; title: string; text: string }[] = [
   },
 ];
 
-/** The public start page. */
-export function LandingScreen() {
+/**
+ * The public start page. `returning` names the player to offer the way back
+ * in to, where the page is drawn ahead of the stores (the document's first
+ * screen); otherwise the stored session decides.
+ */
+export function LandingScreen({ returning }: { returning?: string } = {}) {
+  const page = useRef<HTMLDivElement | null>(null);
+  useFirstScreenAnimations(page);
   return (
-    <div className="bg-game-gradient relative flex min-h-full flex-col overflow-hidden">
+    <div ref={page} className="bg-game-gradient relative flex min-h-full flex-col overflow-hidden">
       {/* Two glows drawn as radial gradients: soft at every edge, and cheap to fade in. */}
       <div
         aria-hidden
@@ -49,7 +57,11 @@ export function LandingScreen() {
           strategy game.
         </p>
         <div className="mt-8 flex flex-wrap justify-center gap-4">
-          <ContinueAs className="px-8 py-3 text-lg" />
+          {returning === undefined ? (
+            <ContinueAs className="px-8 py-3 text-lg" />
+          ) : (
+            <ContinueAsLink username={returning} className="px-8 py-3 text-lg" />
+          )}
           <Link
             to="/register"
             className="bg-primary text-primary-foreground hover:bg-primary/90 rounded-lg px-8 py-3 text-lg font-semibold shadow-lg transition-colors"

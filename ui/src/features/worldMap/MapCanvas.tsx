@@ -12,8 +12,11 @@ import {
   type Ref,
 } from 'react';
 import { useDevicePixelRatio } from '../../shared/useDevicePixelRatio';
+import { mapDescription } from './mapDescription';
+import type { MapStore } from './mapStore';
 import { OverlayLayer, TOKEN_SHARE, type DamageMark } from './overlayLayer';
-import { tileKey, type Extent } from './rules';
+import { occupancy, tileKey, type Extent } from './rules';
+import { windowOf, type WorldState } from './state';
 import { TerrainLayer } from './terrainLayer';
 import type { MapMob, Point } from './types';
 import {
@@ -22,29 +25,22 @@ import {
   canvasSize,
   tileAtPoint,
   tileBox,
+  zoomAt,
   type FrameSpace,
 } from './viewport';
 
 export interface MapCanvasProps {
+  /** The newest state: the canvases draw from it as it changes, between React's renders. */
+  store: MapStore;
   frameRef: Ref<HTMLDivElement>;
-  origin: Point;
+  /** The window as React last drew it: the frame's size. */
   extent: Extent;
   zoom: number;
-  player: Point;
   heroUrl: string | null;
   playerName: string | null;
-  /** The live enemy shown on each tile. */
-  mobsByTile: ReadonlyMap<string, MapMob>;
-  explored: ReadonlySet<string>;
-  /** Changes whenever the explored set grows. */
-  exploredCount: number;
-  selectedMobId: string | null;
-  selectedTile: Point | null;
   damage: readonly DamageMark[];
   lowGraphics: boolean;
   dragging: boolean;
-  /** The map in words, kept up to date for assistive technology. */
-  description: string;
   onSpace(space: FrameSpace): void;
   onTileClick(x: number, y: number): void;
   onTileDoubleClick(x: number, y: number): void;
@@ -87,6 +83,9 @@ function useFrameSpace(
 /** How long the hero stands still before the described position follows. */
 export const DESCRIPTION_SETTLE_MS = 400;
 
+const describe = (s: WorldState): string => mapDescription(s.player, s.selectedTile, s.selectedMob);
+const heroAt = (s: WorldState): string => `${s.player.x},${s.player.y}`;
+
 /**
  * The map's description as assistive technology is told it: a change of the
  * selection at once, the hero's position once the hero has stood still for a
@@ -94,40 +93,64 @@ export const DESCRIPTION_SETTLE_MS = 400;
  * each update of the live region costs the engine a long frame, which at one
  * per step made walking stutter.
  */
-function useSettledDescription(text: string, player: Point): string {
-  const heroAt = `${player.x},${player.y}`;
-  const [settled, setSettled] = useState({ text, heroAt });
+function useSettledDescription(store: MapStore): string {
+  const [spoken, setSpoken] = useState(() => describe(store.get()));
   useEffect(() => {
-    if (heroAt === settled.heroAt) return;
-    const timer = setTimeout(() => setSettled({ text, heroAt }), DESCRIPTION_SETTLE_MS);
-    return () => clearTimeout(timer);
-  }, [text, heroAt, settled.heroAt]);
-  // Where the hero stands as last told, every other change is told at once.
-  return heroAt === settled.heroAt ? text : settled.text;
+    let told = heroAt(store.get());
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const follow = (s: WorldState) => {
+      const at = heroAt(s);
+      if (at !== told) {
+        told = at;
+        clearTimeout(timer);
+        timer = setTimeout(() => {
+          timer = undefined;
+          setSpoken(describe(store.get()));
+        }, DESCRIPTION_SETTLE_MS);
+      } else if (timer === undefined) {
+        setSpoken(describe(s));
+      }
+    };
+    follow(store.get());
+    const unsubscribe = store.subscribe(follow);
+    return () => {
+      unsubscribe();
+      clearTimeout(timer);
+    };
+  }, [store]);
+  return spoken;
 }
 
+/** The enemies by tile, worked out once per enemy list. */
+const occupancyOf = (() => {
+  let list: readonly MapMob[] | null = null;
+  let byTile = new Map<string, MapMob>();
+  return (mobs: readonly MapMob[]): ReadonlyMap<string, MapMob> => {
+    if (mobs !== list) {
+      list = mobs;
+      byTile = occupancy(mobs);
+    }
+    return byTile;
+  };
+})();
+
 /**
- * The map area: two canvases in a clipping frame, the terrain below and what
- * stands on it above. Pointer input is turned into tiles here; the frame's
- * data attributes tell what the window shows (origin and tiles per side).
+ * The map area: the terrain's chunks in a clipping frame and the canvas of
+ * what stands on it above. Both are drawn from the map's store as it changes,
+ * outside React's render, and again when React hands over new settings.
+ * Pointer input is turned into tiles here; the frame's data attributes tell
+ * what the window shows (origin and tiles per side).
  */
 export const MapCanvas = memo(function MapCanvas({
+  store,
   frameRef,
-  origin,
   extent,
   zoom,
-  player,
   heroUrl,
   playerName,
-  mobsByTile,
-  explored,
-  exploredCount,
-  selectedMobId,
-  selectedTile,
   damage,
   lowGraphics,
   dragging,
-  description,
   onSpace,
   onTileClick,
   onTileDoubleClick,
@@ -137,76 +160,75 @@ export const MapCanvas = memo(function MapCanvas({
   onPointerEnd,
 }: MapCanvasProps) {
   const slot = useRef<HTMLDivElement | null>(null);
-  const terrainCanvas = useRef<HTMLCanvasElement | null>(null);
+  const terrainWorld = useRef<HTMLDivElement | null>(null);
   const overlayCanvas = useRef<HTMLCanvasElement | null>(null);
   const layers = useRef<{ terrain: TerrainLayer; overlay: OverlayLayer } | null>(null);
   const hover = useRef<Point | null>(null);
   const [pictures, picturesArrived] = useReducer((n: number) => n + 1, 0);
   const descriptionId = useId();
+  const settings = useRef({ heroUrl, playerName, damage, lowGraphics });
 
   useFrameSpace(slot, onSpace);
-  const spoken = useSettledDescription(description, player);
+  const spoken = useSettledDescription(store);
 
   // Followed as it changes, so both layers are drawn again at a new density.
   const dpr = useDevicePixelRatio();
 
-  const layersNow = () => {
-    if (!layers.current && terrainCanvas.current && overlayCanvas.current) {
-      layers.current = {
-        terrain: new TerrainLayer(terrainCanvas.current, picturesArrived),
-        overlay: new OverlayLayer(overlayCanvas.current, picturesArrived),
-      };
-    }
-    return layers.current;
-  };
+  const draw = useCallback(
+    (which: 'both' | 'overlay' = 'both') => {
+      if (!layers.current && terrainWorld.current && overlayCanvas.current) {
+        layers.current = {
+          terrain: new TerrainLayer(terrainWorld.current, picturesArrived),
+          overlay: new OverlayLayer(overlayCanvas.current, picturesArrived),
+        };
+      }
+      const drawn = layers.current;
+      if (!drawn) return;
+      const s = store.get();
+      const extent = windowOf(s);
+      const zoom = zoomAt(s.zoomIndex);
+      const live = settings.current;
+      if (which === 'both') {
+        drawn.terrain.draw({
+          origin: s.origin,
+          extent,
+          zoom,
+          dpr,
+          player: s.player,
+          explored: s.explored,
+          exploredCount: s.exploredCount,
+          lowGraphics: live.lowGraphics,
+        });
+      }
+      drawn.overlay.draw({
+        origin: s.origin,
+        extent,
+        zoom,
+        dpr,
+        player: s.player,
+        heroUrl: live.heroUrl,
+        playerName: live.playerName,
+        mobsByTile: occupancyOf(s.mobs),
+        selectedMobId: s.selectedMob?.id ?? null,
+        selectedTile: s.selectedTile,
+        hover: hover.current,
+        damage: live.damage,
+      });
+      // What the window shows, for the pages' scripts, as soon as it is drawn.
+      const area = overlayCanvas.current?.parentElement;
+      const at = `${s.origin.x},${s.origin.y}`;
+      if (area && area.dataset.origin !== at) area.dataset.origin = at;
+    },
+    [store, dpr],
+  );
 
-  const drawOverlay = useCallback(() => {
-    layers.current?.overlay.draw({
-      origin,
-      extent,
-      zoom,
-      dpr,
-      player,
-      heroUrl: heroUrl,
-      playerName: playerName,
-      mobsByTile,
-      selectedMobId: selectedMobId,
-      selectedTile: selectedTile,
-      hover: hover.current,
-      damage: damage,
-    });
-  }, [
-    origin,
-    extent,
-    zoom,
-    dpr,
-    player,
-    mobsByTile,
-    heroUrl,
-    playerName,
-    selectedMobId,
-    selectedTile,
-    damage,
-  ]);
-
-  // Drawn as part of the commit, so the frame that shows a change is the next one.
+  // Every change of the store is drawn as it happens, so the frame that shows it is the next one.
+  useLayoutEffect(() => store.subscribe(() => draw()), [store, draw]);
+  // And whatever React hands over (settings, pictures, a new window size) as part of the commit.
   useLayoutEffect(() => {
-    layersNow()?.terrain.draw({
-      origin,
-      extent,
-      zoom,
-      dpr,
-      player,
-      explored: explored,
-      exploredCount: exploredCount,
-      lowGraphics: lowGraphics,
-    });
-  }, [origin, extent, zoom, dpr, player, explored, exploredCount, lowGraphics, pictures]);
-
-  useLayoutEffect(() => {
-    layersNow();
-    drawOverlay();
-  }, [drawOverlay, pictures]);
+    settings.current = { heroUrl, playerName, damage, lowGraphics };
+    draw();
+  }, [draw, heroUrl, playerName, damage, lowGraphics, extent, zoom, pictures]);
 
   const pointAt = (event: MouseEvent): Point | null => {
     const canvas = overlayCanvas.current;
@@ -216,16 +238,18 @@ export const MapCanvas = memo(function MapCanvas({
   };
   const tileOf = (event: MouseEvent): Point | null => {
     const p = pointAt(event);
-    return p && tileAtPoint(p.x, p.y, origin, extent, zoom, dpr);
+    const s = store.get();
+    return p && tileAtPoint(p.x, p.y, s.origin, windowOf(s), zoomAt(s.zoomIndex), dpr);
   };
 
   /** The enemy whose token is under the pointer: inside the token's box, not the tile's edge. */
   const tokenAt = (event: MouseEvent, tile: Point): MapMob | null => {
-    if (tile.x === player.x && tile.y === player.y) return null;
-    const mob = mobsByTile.get(tileKey(tile.x, tile.y));
+    const s = store.get();
+    if (tile.x === s.player.x && tile.y === s.player.y) return null;
+    const mob = occupancyOf(s.mobs).get(tileKey(tile.x, tile.y));
     const p = pointAt(event);
     if (!mob || !p) return null;
-    const b = tileBox(tile.x, tile.y, origin, zoom, dpr);
+    const b = tileBox(tile.x, tile.y, s.origin, zoomAt(s.zoomIndex), dpr);
     const inset = (b.size * (1 - TOKEN_SHARE)) / 2;
     const inside =
       p.x >= b.left + inset &&
@@ -251,14 +275,14 @@ export const MapCanvas = memo(function MapCanvas({
     const was = hover.current;
     if (tile?.x !== was?.x || tile?.y !== was?.y) {
       hover.current = tile;
-      drawOverlay();
+      draw('overlay');
     }
     pointerMove(event);
   };
   const onPointerLeave = () => {
     if (hover.current) {
       hover.current = null;
-      drawOverlay();
+      draw('overlay');
     }
     onPointerEnd();
   };
@@ -270,7 +294,6 @@ export const MapCanvas = memo(function MapCanvas({
       <div
         ref={frameRef}
         data-testid="map-area"
-        data-origin={`${origin.x},${origin.y}`}
         data-window={`${extent.cols},${extent.rows}`}
         data-zoom={zoom}
         className={`relative touch-none overflow-hidden rounded-lg border border-black/60 bg-slate-950 select-none ${
@@ -288,12 +311,7 @@ export const MapCanvas = memo(function MapCanvas({
         onPointerUp={onPointerEnd}
         onPointerLeave={onPointerLeave}
       >
-        <canvas
-          ref={terrainCanvas}
-          aria-hidden
-          className="absolute top-0 left-0"
-          style={canvasStyle}
-        />
+        <div ref={terrainWorld} aria-hidden className="absolute top-0 left-0" />
         <canvas
           ref={overlayCanvas}
           role="img"

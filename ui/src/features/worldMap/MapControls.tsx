@@ -1,6 +1,8 @@
 import { Crosshair, Navigation, Search, Square, ZoomIn, ZoomOut } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 import { ZOOM_LEVELS } from './constants';
+import type { MapStore } from './mapStore';
+import type { WorldState } from './state';
 import type { Point } from './types';
 
 interface Props {
@@ -9,7 +11,8 @@ interface Props {
   /** Why the last auto-walk ended, if it did. */
   walkNote: string | null;
   walkTarget: Point | null;
-  player: Point;
+  /** The hero's position is shown from here as it changes. */
+  store: MapStore;
   onWalkTo(x: string, y: string): void;
   onStop(): void;
   onZoomIn(): void;
@@ -19,6 +22,24 @@ interface Props {
 
 const button =
   'bg-secondary hover:bg-secondary/70 inline-flex h-8 items-center gap-1 rounded-md px-2 text-sm disabled:cursor-not-allowed disabled:opacity-40';
+
+/**
+ * The hero's position as text, written from the store as the hero moves: a
+ * step changes this one text node, not React's page.
+ */
+function HeroPosition({ store }: { store: MapStore }) {
+  const text = useRef<HTMLSpanElement | null>(null);
+  useLayoutEffect(() => {
+    const show = (s: WorldState) => {
+      const el = text.current;
+      const at = `${s.player.x},${s.player.y}`;
+      if (el && el.textContent !== at) el.textContent = at;
+    };
+    show(store.get());
+    return store.subscribe(show);
+  }, [store]);
+  return <span ref={text} />;
+}
 
 /** Coordinate search, stop, zoom, centre and the player's position. */
 export function MapControls(props: Props) {
@@ -88,7 +109,7 @@ export function MapControls(props: Props) {
         className="text-muted-foreground ml-auto flex items-center gap-1 text-sm tabular-nums"
       >
         <Navigation aria-hidden className="size-4 text-blue-400" />
-        {props.player.x},{props.player.y}
+        <HeroPosition store={props.store} />
       </span>
       {/* Always present, so a note appearing never moves the map. */}
       <p

@@ -5,7 +5,6 @@ import { CombatLog } from './CombatLog';
 import { InfoCard } from './InfoCard';
 import { MapCanvas } from './MapCanvas';
 import { MapControls } from './MapControls';
-import { mapDescription } from './mapDescription';
 import { MapHeader } from './MapHeader';
 import { MapLegend } from './MapLegend';
 import { MovePad } from './MovePad';
@@ -21,7 +20,7 @@ import { WorldMiniMap } from './WorldMiniMap';
  * moves stay on the page; a blow against a server enemy is the server's to decide and pay.
  */
 export function WorldMapScreen(options: WorldMapOptions = {}) {
-  const { state, dragging, frameRef, mobsByTile, actions } = useWorldMap(options);
+  const { state, store, dragging, frameRef, actions } = useWorldMap(options);
   const settings = useGameSettings((s) => s.settings);
   const username = useAuthStore((s) => s.user?.username ?? null);
   const damage = useDamageMarks(state.player, state.attackResult, state.selectedMob);
@@ -46,7 +45,7 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
           walking={state.walking}
           walkNote={state.walkNote}
           walkTarget={state.walkTarget}
-          player={player}
+          store={store}
           onWalkTo={actions.walkToCoordinates}
           onStop={actions.stop}
           onZoomIn={actions.zoomIn}
@@ -54,22 +53,15 @@ export function WorldMapScreen(options: WorldMapOptions = {}) {
           onCentre={actions.centre}
         />
         <MapCanvas
+          store={store}
           frameRef={frameRef}
-          origin={state.origin}
           extent={windowOf(state)}
           zoom={zoom}
-          player={player}
           heroUrl={heroPicture(player.archetypeId)}
           playerName={settings.showPlayerNames ? username : null}
-          mobsByTile={mobsByTile}
-          explored={state.explored}
-          exploredCount={state.exploredCount}
-          selectedMobId={state.selectedMob?.id ?? null}
-          selectedTile={state.selectedTile}
           damage={settings.showDamageNumbers ? damage : NO_DAMAGE}
           lowGraphics={settings.lowGraphics}
           dragging={dragging}
-          description={mapDescription(player, state.selectedTile, state.selectedMob)}
           onSpace={actions.frameSpace}
           onTileClick={actions.clickTile}
           onTileDoubleClick={actions.doubleClickTile}

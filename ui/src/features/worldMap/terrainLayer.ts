@@ -1,13 +1,15 @@
-// The bottom canvas of the map: terrain colour, border, glyph and fog of every
-// tile in the window. It keeps what it drew and redraws only what changed: a
-// pan or a jump of the window moves the picture by whole device pixels and
-// draws the tiles that came into view; a step redraws the tiles whose fog
-// changed. Only a new zoom, window size, pixel ratio or graphics setting
-// redraws the whole window.
-
+// The bottom of the map: terrain colour, border, glyph and fog of every tile
+// in the window, drawn on square chunks of CHUNK × CHUNK tiles, each its own
+// canvas placed on the world's grid inside one element that the window's
+// origin shifts. A step redraws the few tiles whose fog changed, in the chunk
+// that holds them; a pan or a jump of the window moves that element, adds the
+// chunks that came into view and takes away those that left, drawing only
+// chunks never drawn before: chunks out of view are kept (up to a budget of
+// pixels) and shown again as they were, their fog brought up to date. Only a
+// new zoom, pixel ratio or graphics setting drops every chunk.
 import { TERRAIN_COLORS, terrainAt, type TerrainKind } from '../../shared/terrain';
 import { TILE_SIZE } from './constants';
-import { tileKey, type Extent } from './rules';
+import { onMap, tileKey, type Extent } from './rules';
 import {
   CANVAS_OPTIONS,
   decoding,
@@ -35,128 +37,171 @@ export interface TerrainScene {
 const FOG_FLAT = 'rgba(0, 0, 0, 0.6)';
 const BORDER = 'rgba(0, 0, 0, 0.3)';
 
+/** Tiles per side of a chunk. */
+export const CHUNK = 8;
+/** Device pixels of chunks kept while out of view (about 16 MiB). */
+const KEPT_PIXELS = 4_000_000;
+
+interface Chunk {
+  key: string;
+  canvas: HTMLCanvasElement;
+  /** The chunk's first tile. */
+  x0: number;
+  y0: number;
+  /** Fog drawn on each of its tiles, row by row. */
+  fog: Uint8Array;
+  /** The explored count and hero place its fog was last brought up to date for. */
+  checkedFor: string;
+  pixels: number;
+}
+
 export class TerrainLayer {
   private layout = '';
-  private origin: Point = { x: 0, y: 0 };
-  /** Fog drawn on each window cell, row by row. */
-  private fog = new Uint8Array(0);
-  private exploredCount = -1;
-  private player: Point = { x: -1, y: -1 };
+  /** Every chunk drawn for the current layout, the least recently shown first. */
+  private readonly chunks = new Map<string, Chunk>();
+  private shown = new Set<Chunk>();
+  private shift = '';
   private glyphsMissing = false;
   private settledAtDraw = 0;
   private readonly fogTiles = new Map<string, HTMLCanvasElement>();
   private readonly sprites = new Map<string, HTMLCanvasElement>();
 
+  /** `world` holds the chunks; the layer positions it and them. */
   constructor(
-    private readonly canvas: HTMLCanvasElement,
+    private readonly world: HTMLElement,
     private readonly onPicture: () => void,
   ) {}
 
   /** Counts tiles drawn by the last call; for tests and the benchmark's curiosity. */
   tilesDrawn = 0;
+  /** Chunks drawn from nothing by the last call. */
+  chunksDrawn = 0;
 
   draw(scene: TerrainScene): void {
     this.tilesDrawn = 0;
-    const ctx = this.canvas.getContext('2d', CANVAS_OPTIONS);
-    if (!ctx) return;
-    const { extent, zoom, dpr } = scene;
-    const layout = `${zoom}|${dpr}|${extent.cols}|${extent.rows}|${scene.lowGraphics}`;
+    this.chunksDrawn = 0;
+    const { origin, extent, zoom, dpr } = scene;
+    const layout = `${zoom}|${dpr}|${scene.lowGraphics}`;
     if (
       layout !== this.layout ||
       (this.glyphsMissing && picturesSettled() !== this.settledAtDraw)
     ) {
-      const pitch = pitchAt(zoom) * dpr;
-      this.canvas.width = Math.round(extent.cols * pitch);
-      this.canvas.height = Math.round(extent.rows * pitch);
+      this.dropAll();
       this.layout = layout;
       this.glyphsMissing = false;
       this.settledAtDraw = picturesSettled();
-      this.drawAll(ctx, scene);
-      return;
     }
-    const dCols = scene.origin.x - this.origin.x;
-    const dRows = scene.origin.y - this.origin.y;
-    if (dCols !== 0 || dRows !== 0) {
-      if (Math.abs(dCols) >= extent.cols || Math.abs(dRows) >= extent.rows) {
-        this.drawAll(ctx, scene);
-        return;
+
+    const wanted = new Set<Chunk>();
+    const first = { x: Math.floor(origin.x / CHUNK), y: Math.floor(origin.y / CHUNK) };
+    const last = {
+      x: Math.floor((origin.x + extent.cols - 1) / CHUNK),
+      y: Math.floor((origin.y + extent.rows - 1) / CHUNK),
+    };
+    const checkFor = `${scene.exploredCount}|${scene.player.x},${scene.player.y}`;
+    for (let cy = first.y; cy <= last.y; cy++) {
+      for (let cx = first.x; cx <= last.x; cx++) {
+        const chunk = this.chunkAt(scene, cx, cy);
+        if (!chunk) continue;
+        if (chunk.checkedFor !== checkFor) this.refreshFog(chunk, scene, checkFor);
+        wanted.add(chunk);
       }
-      this.shift(ctx, scene, dCols, dRows);
     }
-    if (
-      dCols !== 0 ||
-      dRows !== 0 ||
-      scene.exploredCount !== this.exploredCount ||
-      scene.player.x !== this.player.x ||
-      scene.player.y !== this.player.y
-    ) {
-      this.refreshFog(ctx, scene);
+    for (const chunk of this.shown) if (!wanted.has(chunk)) chunk.canvas.remove();
+    for (const chunk of wanted) if (!this.shown.has(chunk)) this.world.append(chunk.canvas);
+    this.shown = wanted;
+
+    const shift = `translate(${-originShift(origin.x, zoom, dpr) / dpr}px, ${
+      -originShift(origin.y, zoom, dpr) / dpr
+    }px)`;
+    if (shift !== this.shift) {
+      this.world.style.transform = shift;
+      this.shift = shift;
+    }
+    this.evict();
+  }
+
+  private dropAll(): void {
+    for (const chunk of this.chunks.values()) chunk.canvas.remove();
+    this.chunks.clear();
+    this.shown = new Set();
+  }
+
+  /** Keeps the chunks out of view within the budget, dropping the least recently shown. */
+  private evict(): void {
+    let kept = 0;
+    for (const chunk of this.chunks.values()) if (!this.shown.has(chunk)) kept += chunk.pixels;
+    for (const [key, chunk] of this.chunks) {
+      if (kept <= KEPT_PIXELS) break;
+      if (this.shown.has(chunk)) continue;
+      this.chunks.delete(key);
+      kept -= chunk.pixels;
     }
   }
 
-  private remember(scene: TerrainScene): void {
-    this.origin = { ...scene.origin };
-    this.exploredCount = scene.exploredCount;
-    this.player = { ...scene.player };
+  /** The chunk with its top-left tile at (cx × CHUNK, cy × CHUNK), drawn if new; null off the world. */
+  private chunkAt(scene: TerrainScene, cx: number, cy: number): Chunk | null {
+    const key = `${cx},${cy}`;
+    const known = this.chunks.get(key);
+    if (known) {
+      // Shown now: the most recently used.
+      this.chunks.delete(key);
+      this.chunks.set(key, known);
+      return known;
+    }
+    const x0 = cx * CHUNK;
+    const y0 = cy * CHUNK;
+    if (!onMap(x0, y0)) return null;
+    const { zoom, dpr } = scene;
+    const pitch = pitchAt(zoom) * dpr;
+    const left = Math.round(x0 * pitch);
+    const top = Math.round(y0 * pitch);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.round((x0 + CHUNK) * pitch) - left;
+    canvas.height = Math.round((y0 + CHUNK) * pitch) - top;
+    canvas.setAttribute('aria-hidden', 'true');
+    canvas.style.cssText = `position:absolute;left:${left / dpr}px;top:${top / dpr}px;width:${
+      canvas.width / dpr
+    }px;height:${canvas.height / dpr}px`;
+    const chunk: Chunk = {
+      key,
+      canvas,
+      x0,
+      y0,
+      fog: new Uint8Array(CHUNK * CHUNK),
+      checkedFor: `${scene.exploredCount}|${scene.player.x},${scene.player.y}`,
+      pixels: canvas.width * canvas.height,
+    };
+    this.chunks.set(key, chunk);
+    this.chunksDrawn++;
+    const ctx = canvas.getContext('2d', CANVAS_OPTIONS);
+    if (!ctx) return chunk;
+    for (let r = 0; r < CHUNK; r++) {
+      for (let c = 0; c < CHUNK; c++) {
+        if (onMap(x0 + c, y0 + r)) this.drawTile(ctx, scene, chunk, c, r, left, top);
+      }
+    }
+    return chunk;
   }
 
-  private drawAll(ctx: CanvasRenderingContext2D, scene: TerrainScene): void {
-    const { origin, extent } = scene;
-    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-    this.fog = new Uint8Array(extent.cols * extent.rows);
-    for (let r = 0; r < extent.rows; r++) {
-      for (let c = 0; c < extent.cols; c++) {
-        this.drawTile(ctx, scene, origin.x + c, origin.y + r, c, r);
+  /** Redraws the chunk's tiles whose fog is not what was drawn. */
+  private refreshFog(chunk: Chunk, scene: TerrainScene, checkFor: string): void {
+    chunk.checkedFor = checkFor;
+    let ctx: CanvasRenderingContext2D | null = null;
+    const pitch = pitchAt(scene.zoom) * scene.dpr;
+    const left = Math.round(chunk.x0 * pitch);
+    const top = Math.round(chunk.y0 * pitch);
+    for (let r = 0; r < CHUNK; r++) {
+      for (let c = 0; c < CHUNK; c++) {
+        const x = chunk.x0 + c;
+        const y = chunk.y0 + r;
+        if (!onMap(x, y)) continue;
+        if (this.fogged(scene, x, y) === (chunk.fog[r * CHUNK + c] === 1)) continue;
+        ctx ??= chunk.canvas.getContext('2d', CANVAS_OPTIONS);
+        if (!ctx) return;
+        this.drawTile(ctx, scene, chunk, c, r, left, top);
       }
     }
-    this.remember(scene);
-  }
-
-  /** Moves the picture by whole tiles and draws the tiles that came into view. */
-  private shift(ctx: CanvasRenderingContext2D, scene: TerrainScene, dCols: number, dRows: number) {
-    const { zoom, dpr, extent, origin } = scene;
-    const dx = originShift(origin.x, zoom, dpr) - originShift(this.origin.x, zoom, dpr);
-    const dy = originShift(origin.y, zoom, dpr) - originShift(this.origin.y, zoom, dpr);
-    ctx.save();
-    // "copy" leaves nothing of the old picture where the moved one does not reach.
-    ctx.globalCompositeOperation = 'copy';
-    ctx.drawImage(this.canvas, -dx, -dy);
-    ctx.restore();
-
-    const fog = new Uint8Array(extent.cols * extent.rows);
-    for (let r = 0; r < extent.rows; r++) {
-      const oldR = r + dRows;
-      for (let c = 0; c < extent.cols; c++) {
-        const oldC = c + dCols;
-        const kept = oldC >= 0 && oldC < extent.cols && oldR >= 0 && oldR < extent.rows;
-        if (kept) fog[r * extent.cols + c] = this.fog[oldR * extent.cols + oldC] ?? 0;
-      }
-    }
-    this.fog = fog;
-    for (let r = 0; r < extent.rows; r++) {
-      const oldR = r + dRows;
-      for (let c = 0; c < extent.cols; c++) {
-        const oldC = c + dCols;
-        if (oldC >= 0 && oldC < extent.cols && oldR >= 0 && oldR < extent.rows) continue;
-        this.drawTile(ctx, scene, origin.x + c, origin.y + r, c, r);
-      }
-    }
-    this.remember(scene);
-  }
-
-  /** Redraws the tiles whose fog is not what was drawn. */
-  private refreshFog(ctx: CanvasRenderingContext2D, scene: TerrainScene): void {
-    const { origin, extent } = scene;
-    for (let r = 0; r < extent.rows; r++) {
-      for (let c = 0; c < extent.cols; c++) {
-        const x = origin.x + c;
-        const y = origin.y + r;
-        if (this.fogged(scene, x, y) !== (this.fog[r * extent.cols + c] === 1)) {
-          this.drawTile(ctx, scene, x, y, c, r);
-        }
-      }
-    }
-    this.remember(scene);
   }
 
   private fogged(scene: TerrainScene, x: number, y: number): boolean {
@@ -166,19 +211,24 @@ export class TerrainLayer {
   private drawTile(
     ctx: CanvasRenderingContext2D,
     scene: TerrainScene,
-    x: number,
-    y: number,
+    chunk: Chunk,
     c: number,
     r: number,
+    left: number,
+    top: number,
   ): void {
-    const { origin, zoom, dpr } = scene;
-    const sx = tileSpan(x, origin.x, zoom, dpr);
-    const sy = tileSpan(y, origin.y, zoom, dpr);
+    const { zoom, dpr } = scene;
+    const x = chunk.x0 + c;
+    const y = chunk.y0 + r;
+    // Spans on the world's grid (origin 0), moved to the chunk's corner.
+    const sx = tileSpan(x, 0, zoom, dpr);
+    const sy = tileSpan(y, 0, zoom, dpr);
     const w = sx.end - sx.start;
     const h = sy.end - sy.start;
+    const at = { x: sx.start - left, y: sy.start - top };
     const kind = terrainAt(x, y);
     const fogged = this.fogged(scene, x, y);
-    this.fog[r * scene.extent.cols + c] = fogged ? 1 : 0;
+    chunk.fog[r * CHUNK + c] = fogged ? 1 : 0;
     this.tilesDrawn++;
 
     // Tiles of one kind, fog and size look alike: each is painted once into a
@@ -195,13 +245,13 @@ export class TerrainLayer {
       const complete = this.paintTile(spriteCtx, scene, kind, fogged, w, h);
       // A tile still waiting for its glyph's picture is painted without it, and not kept.
       if (!complete) {
-        ctx.drawImage(made, sx.start, sy.start);
+        ctx.drawImage(made, at.x, at.y);
         return;
       }
       sprite = made;
       this.sprites.set(id, sprite);
     }
-    ctx.drawImage(sprite, sx.start, sy.start);
+    ctx.drawImage(sprite, at.x, at.y);
   }
 
   /** Paints one tile at the corner of `ctx`; false while its glyph's picture is still being decoded. */

@@ -1,6 +1,8 @@
 // The world map's live state: loading, timers, keys and the actions the
-// screen's controls call. Every change goes through `apply`, which keeps a
-// reference to the newest state so that timers always read it.
+// screen's controls call. Every change goes through `apply`, which puts the
+// newest state in the map's store (so timers always read it and the canvases
+// draw it at once) and tells React: at once, or, when only things moved, at
+// most once per `RENDER_EVERY_MS`.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
 import { fetchAccount, type Account } from '../../state/account';
@@ -29,7 +31,8 @@ import { enemyTick } from './enemyTick';
 import { mobsFromAnswer } from './enemies';
 import { stepPlayer, stopWalking, walkStep, walkToCoordinates, walkToTile } from './movement';
 import { playerFromAccount } from './player';
-import { centredOrigin, explore, occupancy } from './rules';
+import { centredOrigin, explore } from './rules';
+import { RENDER_EVERY_MS, createMapStore, onlyMotion } from './mapStore';
 import {
   centre,
   dragMove,
@@ -115,7 +118,9 @@ async function showCredited(): Promise<void> {
 
 export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOptions = {}) {
   const [state, setState] = useState(initialWorld);
-  const ref = useRef(state);
+  const [store] = useState(() => createMapStore(state));
+  const shown = useRef(state);
+  const renderTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const [dragging, setDragging] = useState(false);
   const anchor = useRef<Point | null>(null);
   const removals = useRef(new Set<ReturnType<typeof setTimeout>>());
@@ -129,15 +134,34 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
   const random$ = useRef(random);
   const now$ = useRef(now);
 
-  const apply = useCallback((change: Change) => {
-    const result = change(ref.current);
-    const outcome: Outcome = 'toasts' in result ? result : { state: result, toasts: [] };
-    if (outcome.state !== ref.current) {
-      ref.current = outcome.state;
-      setState(outcome.state);
-    }
-    outcome.toasts.forEach(showToast);
-  }, []);
+  const render = useCallback(() => {
+    if (renderTimer.current !== null) clearTimeout(renderTimer.current);
+    renderTimer.current = null;
+    shown.current = store.get();
+    setState(shown.current);
+  }, [store]);
+  useEffect(
+    () => () => {
+      if (renderTimer.current !== null) clearTimeout(renderTimer.current);
+    },
+    [],
+  );
+
+  const apply = useCallback(
+    (change: Change) => {
+      const result = change(store.get());
+      const outcome: Outcome = 'toasts' in result ? result : { state: result, toasts: [] };
+      if (outcome.state !== store.get()) {
+        store.set(outcome.state);
+        if (!onlyMotion(shown.current, outcome.state)) render();
+        else if (renderTimer.current === null && mounted.current) {
+          renderTimer.current = setTimeout(render, RENDER_EVERY_MS);
+        }
+      }
+      outcome.toasts.forEach(showToast);
+    },
+    [store, render],
+  );
 
   // Loading: the player's start data once, the enemies now and every 60 s.
   useEffect(() => {
@@ -212,14 +236,26 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
   }, [apply]);
 
   // The enemy tick starts over whenever the player moves or their health changes.
-  const { x: px, y: py, hp } = state.player;
   useEffect(() => {
-    const timer = setInterval(
-      () => apply((s) => enemyTick(s, random$.current, now$.current())),
-      ENEMY_TICK_MS,
-    );
-    return () => clearInterval(timer);
-  }, [apply, px, py, hp]);
+    let timer: ReturnType<typeof setInterval> | undefined;
+    let startedFor = '';
+    const restart = (s: WorldState) => {
+      const key = `${s.player.x},${s.player.y},${s.player.hp}`;
+      if (key === startedFor) return;
+      startedFor = key;
+      clearInterval(timer);
+      timer = setInterval(
+        () => apply((s) => enemyTick(s, random$.current, now$.current())),
+        ENEMY_TICK_MS,
+      );
+    };
+    restart(store.get());
+    const unsubscribe = store.subscribe(restart);
+    return () => {
+      unsubscribe();
+      clearInterval(timer);
+    };
+  }, [apply, store]);
 
   useEffect(() => {
     if (!state.walking) return;
@@ -267,7 +303,7 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       centre: () => apply(centre),
       frameSpace: (space: FrameSpace) => apply((s) => resizeFrame(s, space)),
       attack: () => {
-        const before = ref.current;
+        const before = store.get();
         const selectedId = before.selectedMob?.id;
         const start = startAttack(before);
         apply(() => start);
@@ -328,14 +364,14 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
         setDragging(false);
       },
     }),
-    [apply],
+    [apply, store],
   );
 
   // Keys from the whole window: the steps, and "e" to pick the nearest enemy
   // in view (again: the next) and "f" to attack it, as the Attack button does.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (ref.current.walking || isTextField(event.target)) return;
+      if (store.get().walking || isTextField(event.target)) return;
       const step = keyStep(event.key);
       if (step) {
         event.preventDefault();
@@ -343,15 +379,14 @@ export function useWorldMap({ random = Math.random, now = Date.now }: WorldMapOp
       } else if (event.key === ENEMY_KEY) {
         event.preventDefault();
         apply(selectNextEnemy);
-      } else if (event.key === ATTACK_KEY && ref.current.selectedMob && !ref.current.attacking) {
+      } else if (event.key === ATTACK_KEY && store.get().selectedMob && !store.get().attacking) {
         event.preventDefault();
         actions.attack();
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [apply, actions]);
+  }, [apply, actions, store]);
 
-  const mobsByTile = useMemo(() => occupancy(state.mobs), [state.mobs]);
-  return { state, dragging, frameRef, mobsByTile, actions };
+  return { state, store, dragging, frameRef, actions };
 }
