@@ -96,12 +96,19 @@ export function readSession(answer: unknown, withVipTier: boolean): Session {
   const token = isRecord(answer) ? answer.token : undefined;
   if (!isRecord(user) || typeof token !== 'string' || token === '') throw new ApiError('');
   const vip = user.vip_tier;
+  // A missing member reads as empty; one that is no text or number at all (a record,
+  // a list) is a malformed answer, never "[object Object]" on the page.
+  const word = (v: unknown): string => {
+    if (v === undefined || v === null) return '';
+    if (typeof v === 'string' || typeof v === 'number') return String(v);
+    throw new ApiError('');
+  };
   return {
     token,
     user: {
-      id: typeof user.id === 'number' ? user.id : String(user.id ?? ''),
-      username: String(user.username ?? ''),
-      email: String(user.email ?? ''),
+      id: typeof user.id === 'number' ? user.id : word(user.id),
+      username: word(user.username),
+      email: word(user.email),
       vipLevel: withVipTier && typeof vip === 'number' && Number.isFinite(vip) ? vip : 0,
     },
   };
