@@ -14,7 +14,7 @@ import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { registerPlayer, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
-import { byText, click, go, openGameAs, type, waitForHash } from './ui.js';
+import { byText, click, go, interfaceDrawn, openGameAs, type, waitForHash } from './ui.js';
 
 const shotsDir = process.env.KELVARO_E2E_SHOTS;
 /** Photographs the whole virtual display (the window in front). */
@@ -113,6 +113,7 @@ describe('alliances', () => {
 
     // A sees B among the members after loading the page again.
     await a.navigate().refresh();
+    await interfaceDrawn(a);
     await allianceTitle(a, 'Iron Pact');
     assert.deepEqual((await memberNames(a, 2)).sort(), ['Aldric', 'Brenna']);
 
@@ -147,6 +148,7 @@ describe('alliances', () => {
     await a.wait(until.elementLocated(byText('p', 'Rally at the north gate at dawn')), 15000);
 
     await b.navigate().refresh();
+    await interfaceDrawn(b);
     await allianceTitle(b, 'Iron Pact');
     const posted = await b.wait(
       until.elementLocated(byText('p', 'Rally at the north gate at dawn')),

@@ -17,7 +17,7 @@ import { By, until } from 'selenium-webdriver';
 import { registerPlayer, storeSession, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { FORWARDS, ROUTES } from './routes.js';
-import { byText, go, openGameAs, playerMenu, waitForHash } from './ui.js';
+import { byText, go, interfaceDrawn, openGameAs, playerMenu, waitForHash } from './ui.js';
 
 const require = createRequire(import.meta.url);
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -357,6 +357,7 @@ describe('what a player sees', { timeout: 600000 }, () => {
     await storeSession(driver, player);
     await go(driver, '/');
     await driver.navigate().refresh();
+    await interfaceDrawn(driver);
     await driver.wait(until.elementLocated(byText('a', 'Continue as Returner')), 10000).click();
     await waitForHash(driver, '#/game');
   });

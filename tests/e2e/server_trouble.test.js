@@ -16,6 +16,7 @@ import {
   byText,
   go,
   hash,
+  interfaceDrawn,
   loadedToken,
   storedToken,
   submitSignIn,
@@ -61,6 +62,7 @@ describe('server trouble', () => {
     // which cannot reach the server: "/login", with the session kept.
     await server.stop();
     await driver.navigate().refresh();
+    await interfaceDrawn(driver);
     await waitForHash(driver, '#/login');
     await driver.wait(until.elementLocated(byText('button', 'Sign In')), 15000);
     assert.equal(storedToken(home), token);

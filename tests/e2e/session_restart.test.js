@@ -14,6 +14,7 @@ import {
   byText,
   click,
   hash,
+  interfaceDrawn,
   localStorageDump,
   serverCalls,
   signOut,
@@ -89,6 +90,7 @@ describe('session across a restart', () => {
     driver = client.driver;
     await driver.get('kelvaro://main/index.html#/game');
     await driver.navigate().refresh();
+    await interfaceDrawn(driver);
     await driver.wait(until.elementLocated(By.css('[data-testid="resource-bar"]')), 20000);
     await driver.wait(until.elementLocated(byText('span', 'restartHero')), 15000);
     assert.equal(await hash(driver), '#/game');

@@ -16,6 +16,7 @@ import {
   click,
   closeChat,
   go,
+  interfaceDrawn,
   openGameAs,
   playerMenu,
   signOut,
@@ -119,6 +120,7 @@ describe('settings, profile and leaderboard pages', () => {
     driver = client.driver;
     await driver.get('kelvaro://main/index.html#/settings');
     await driver.navigate().refresh();
+    await interfaceDrawn(driver);
     await waitForFrame(driver, player.user.username);
     await driver.wait(until.elementLocated(switchOf('Low Graphics Mode')), 20000);
     assert.equal(await checked(driver, 'Low Graphics Mode'), true);

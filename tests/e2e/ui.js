@@ -86,12 +86,15 @@ export const stripGold = (driver) =>
 export async function openGameAs(driver, player) {
   await storeSession(driver, player);
   await driver.navigate().refresh();
+  // Asked of the page, not found as an element: the document's first screen is in
+  // the root too, and an element found while the interface replaces it is gone
+  // before the driver can hand it over.
+  await interfaceDrawn(driver);
   await driver.wait(
-    until.elementLocated(By.css('#root *')),
+    () => driver.executeScript("return document.querySelector('#root *') !== null"),
     15000,
     'no interface after the reload',
   );
-  await interfaceDrawn(driver);
   await go(driver, '/game');
   await waitForFrame(driver, player.user.username);
 }

@@ -288,7 +288,6 @@ export const MapCanvas = memo(function MapCanvas({
   };
 
   const size = canvasSize(extent, zoom);
-  const canvasStyle = { width: size.width, height: size.height };
   return (
     <div ref={slot} className="min-w-0">
       <div
@@ -318,7 +317,6 @@ export const MapCanvas = memo(function MapCanvas({
           aria-label="World map"
           aria-describedby={descriptionId}
           className="absolute top-0 left-0"
-          style={canvasStyle}
         />
       </div>
       <p id={descriptionId} data-testid="map-description" aria-live="polite" className="sr-only">

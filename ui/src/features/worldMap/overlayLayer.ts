@@ -86,6 +86,12 @@ export class OverlayLayer {
       this.canvas.height = height;
       this.drawn = null;
     }
+    // Its size on the page comes from the same scene as its pixels, so the two never
+    // disagree while the page catches up with a new window.
+    const cssWidth = `${width / scene.dpr}px`;
+    const cssHeight = `${height / scene.dpr}px`;
+    if (this.canvas.style.width !== cssWidth) this.canvas.style.width = cssWidth;
+    if (this.canvas.style.height !== cssHeight) this.canvas.style.height = cssHeight;
     const previous = this.drawn?.layout === layout ? this.drawn.pieces : null;
     const dirty = previous ? changedBoxes(previous, pieces, { w: width, h: height }) : null;
     this.drawn = { layout, pieces };
