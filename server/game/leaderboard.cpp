@@ -276,22 +276,30 @@ Ranking rank_players(const std::vector<Standing>& players, RankCategory category
     for (const auto& s : players) {
         order.push_back(RankedStanding{0, score_of(s, category), &s});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    // Only the top is put in order (score, then the earlier account); a rank is one more
+    // than the number of players with a higher score, so equal scores share it.
+    auto before = [](const RankedStanding& a, const RankedStanding& b) {
         if (a.score != b.score) {
             return a.score > b.score;
         }
         return a.standing->user_id < b.standing->user_id;
-    });
+    };
+    std::size_t shown = std::min(limit, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), before);
     Ranking out;
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         bool tied = i > 0 && order[i].score == order[i - 1].score;
         order[i].rank = tied ? order[i - 1].rank : static_cast<int>(i) + 1;
-        if (i < limit) {
-            out.top.push_back(order[i]);
-        }
-        if (order[i].standing->user_id == asking_user) {
-            out.own = order[i];
-        }
+        out.top.push_back(order[i]);
+    }
+    auto own = std::find_if(order.begin(), order.end(), [&](const RankedStanding& r) {
+        return r.standing->user_id == asking_user;
+    });
+    if (own != order.end()) {
+        std::int64_t above = std::count_if(order.begin(), order.end(),
+                                           [&](const auto& r) { return r.score > own->score; });
+        out.own = RankedStanding{static_cast<int>(above) + 1, own->score, own->standing};
     }
     return out;
 }

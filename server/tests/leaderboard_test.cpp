@@ -56,6 +56,12 @@ TEST(ServerLeaderboardRanking, HighestFirstTiesShareARankAndTheEarlierAccountLea
     ASSERT_TRUE(r.own.has_value());
     EXPECT_EQ(r.own->rank, 5);
     EXPECT_EQ(r.own->score, 10);
+
+    // Below a top of two, the asking player shares the rank of the one tied with it.
+    auto cut = rank_players(players, RankCategory::Power, 3, 2);
+    EXPECT_EQ(users_of(cut), (std::vector<std::int64_t>{2, 5}));
+    ASSERT_TRUE(cut.own.has_value());
+    EXPECT_EQ(cut.own->rank, 3);
 }
 
 TEST(ServerLeaderboardRanking, EachCategoryRanksByItsOwnFigure) {
