@@ -69,7 +69,15 @@ describe('the window at 200 %', () => {
     await expectSharpCanvases(driver, 1, 'the dashboard’s mini map');
     keepShot(`${kind}-scale2-dashboard`, await driver.takeScreenshot());
     await go(driver, '/map');
-    await driver.wait(until.elementLocated(By.css('[data-testid="map-area"] canvas')), 20000);
+    // Asked of the page: the map's terrain canvases come and go as it draws, and one
+    // found as an element may be gone before the driver can hand it over.
+    await driver.wait(
+      () =>
+        driver.executeScript(
+          'return document.querySelector(\'[data-testid="map-area"] canvas\') !== null',
+        ),
+      20000,
+    );
     await expectSharpCanvases(driver, 3, 'the map and mini map canvases');
     keepShot(`${kind}-scale2-map`, await driver.takeScreenshot());
 
