@@ -239,23 +239,35 @@ json rank_alliances_by_power(Context& ctx, std::int64_t asking_user) {
 
 Response do_leaderboard(const Request& req, const Params&, Context& ctx, std::int64_t uid) {
     RankCategory category = require_category(req);
-    json out = json{{"category", name_of(category)}};
     if (category == RankCategory::Alliance) {
         json alliances = rank_alliances_by_power(ctx, uid);
-        out["entries"] = alliances["entries"];
-        out["own"] = alliances["own"];
-        return json_response(200, out);
+        return json_response(200, json{{"category", name_of(category)},
+                                       {"entries", alliances["entries"]},
+                                       {"own", alliances["own"]}});
     }
     std::shared_ptr<const Standings> players = standings_now(ctx);
-    Ranking ranking = rank_players(*players, category, uid);
-    json entries = json::array();
-    for (const auto& r : ranking.top) {
-        entries.push_back(entry_json(r));
-    }
-    out["entries"] = entries;
-    out["own"] = ranking.own ? entry_json(*ranking.own) : json(nullptr);
-    out["totalPlayers"] = players->size();
-    return json_response(200, out);
+    auto text = [](const json& value) {
+        return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    auto write_top = [&] {
+        json entries = json::array();
+        for (const auto& r : rank_top(*players, category, kLeaderboardSize)) {
+            entries.push_back(entry_json(r));
+        }
+        return text(entries);
+    };
+    auto slot = static_cast<std::size_t>(category);
+    std::shared_ptr<const std::string> top = ctx.standings
+                                                 ? ctx.standings->top_text(players, slot, write_top)
+                                                 : std::make_shared<const std::string>(write_top());
+    std::optional<RankedStanding> own = rank_own(*players, category, uid);
+    // The text a whole answer's dump would be, members in their sorted order, with the
+    // kept top laid in as it was written.
+    Response r;
+    r.body = "{\"category\":" + text(name_of(category)) + ",\"entries\":" + *top +
+             ",\"own\":" + text(own ? entry_json(*own) : json(nullptr)) +
+             ",\"totalPlayers\":" + std::to_string(players->size()) + "}";
+    return r;
 }
 
 }  // namespace
@@ -269,15 +281,14 @@ std::optional<RankCategory> parse_rank_category(std::string_view text) {
     return std::nullopt;
 }
 
-Ranking rank_players(const std::vector<Standing>& players, RankCategory category,
-                     std::int64_t asking_user, std::size_t limit) {
+std::vector<RankedStanding> rank_top(const std::vector<Standing>& players, RankCategory category,
+                                     std::size_t limit) {
     std::vector<RankedStanding> order;
     order.reserve(players.size());
     for (const auto& s : players) {
         order.push_back(RankedStanding{0, score_of(s, category), &s});
     }
-    // Only the top is put in order (score, then the earlier account); a rank is one more
-    // than the number of players with a higher score, so equal scores share it.
+    // Only the top is put in order (score, then the earlier account).
     auto before = [](const RankedStanding& a, const RankedStanding& b) {
         if (a.score != b.score) {
             return a.score > b.score;
@@ -287,21 +298,32 @@ Ranking rank_players(const std::vector<Standing>& players, RankCategory category
     std::size_t shown = std::min(limit, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
                       order.end(), before);
-    Ranking out;
+    order.resize(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         bool tied = i > 0 && order[i].score == order[i - 1].score;
         order[i].rank = tied ? order[i - 1].rank : static_cast<int>(i) + 1;
-        out.top.push_back(order[i]);
     }
-    auto own = std::find_if(order.begin(), order.end(), [&](const RankedStanding& r) {
-        return r.standing->user_id == asking_user;
-    });
-    if (own != order.end()) {
-        std::int64_t above = std::count_if(order.begin(), order.end(),
-                                           [&](const auto& r) { return r.score > own->score; });
-        out.own = RankedStanding{static_cast<int>(above) + 1, own->score, own->standing};
+    return order;
+}
+
+std::optional<RankedStanding> rank_own(const std::vector<Standing>& players, RankCategory category,
+                                       std::int64_t asking_user) {
+    auto own = std::find_if(players.begin(), players.end(),
+                            [&](const Standing& s) { return s.user_id == asking_user; });
+    if (own == players.end()) {
+        return std::nullopt;
     }
-    return out;
+    // A rank is one more than the number of players with a higher score, so equal scores
+    // share it.
+    std::int64_t score = score_of(*own, category);
+    auto above = std::count_if(players.begin(), players.end(),
+                               [&](const Standing& s) { return score_of(s, category) > score; });
+    return RankedStanding{static_cast<int>(above) + 1, score, &*own};
+}
+
+Ranking rank_players(const std::vector<Standing>& players, RankCategory category,
+                     std::int64_t asking_user, std::size_t limit) {
+    return Ranking{rank_top(players, category, limit), rank_own(players, category, asking_user)};
 }
 
 void add_leaderboard_routes(Router& router) {

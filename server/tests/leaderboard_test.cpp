@@ -144,6 +144,28 @@ TEST(ServerStandingsCache, KeptStandingsAnswerOnlyWhileNothingHasChanged) {
     EXPECT_EQ(cache.find(8, 1100), newer);
 }
 
+TEST(ServerStandingsCache, ARankingsTopIsWrittenOnceWhileItsStandingsAreKept) {
+    using kelvaro::game::Standings;
+    using kelvaro::game::StandingsCache;
+    StandingsCache cache;
+    int written = 0;
+    auto write = [&] { return "top " + std::to_string(++written); };
+    auto kept = std::make_shared<const Standings>(Standings{player(1, 10)});
+    cache.keep(7, 1000, 5000, kept);
+    EXPECT_EQ(*cache.top_text(kept, 0, write), "top 1");
+    EXPECT_EQ(*cache.top_text(kept, 0, write), "top 1");  // the same ranking again
+    EXPECT_EQ(*cache.top_text(kept, 1, write), "top 2");  // another ranking of them
+    // Standings that are not the kept ones get their top written each time.
+    auto other = std::make_shared<const Standings>(Standings{player(2, 20)});
+    EXPECT_EQ(*cache.top_text(other, 0, write), "top 3");
+    EXPECT_EQ(*cache.top_text(other, 0, write), "top 4");
+    EXPECT_EQ(*cache.top_text(kept, 0, write), "top 1");
+    // Newer standings kept: the old tops go with the old standings.
+    cache.keep(8, 1000, 5000, other);
+    EXPECT_EQ(*cache.top_text(other, 0, write), "top 5");
+    EXPECT_EQ(*cache.top_text(kept, 0, write), "top 6");
+}
+
 namespace {
 
 class ServerLeaderboard : public ::testing::Test {
