@@ -4,6 +4,7 @@
 # tests/e2e/ from their lock files. Quick when everything is present.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/apt_packages.sh
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
@@ -15,18 +16,7 @@ packages=(
   file lintian desktop-file-utils appstream
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "deps: installing ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages deps "${packages[@]}"
 
 # The interface build needs Node.js 20.19 or newer.
 if ! command -v node >/dev/null; then

@@ -3,16 +3,7 @@
 # and sanitizer runtimes, and the LLVM tools that symbolize reports. Only fuzzing
 # needs them; building and testing use GCC.
 set -euo pipefail
+. "$(dirname "$0")/apt_packages.sh"
 
 packages=(clang libclang-rt-14-dev llvm-14)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz deps: installing ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "fuzz deps" "${packages[@]}"
