@@ -1,11 +1,11 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import { X } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { formatCompact } from '../../shared/formatCompact';
 import { useReturnFocus } from '../../shared/returnFocus';
 import type { NewListing } from '../../state/market';
 import { useResourceStore, type Resources } from '../../state/resourceStore';
 import { SELLABLE, capitalise } from './marketModel';
+import { FormDialog } from '../../shared/FormDialog';
 
 /** The id of the page's "Create Listing" button, wherever it stands. */
 export const CREATE_LISTING_BUTTON_ID = 'market-create-listing';
@@ -82,84 +82,71 @@ export function CreateListingDialog({ open, onOpenChange, onCreate }: CreateList
 
   return (
     <Dialog.Root open={open} onOpenChange={change}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/60" />
-        <Dialog.Content
-          onCloseAutoFocus={returnFocus}
-          className="bg-card border-border fixed top-1/2 left-1/2 z-50 w-[calc(100vw-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 rounded-xl border p-6 shadow-2xl"
-        >
-          <Dialog.Title className="text-lg font-semibold">Create Listing</Dialog.Title>
-          <Dialog.Description className="text-muted-foreground mt-1 text-sm">
-            The resources leave your stores while they are on the market, for 48 hours at most.
-          </Dialog.Description>
-          <Dialog.Close
-            aria-label="Close"
-            className="text-muted-foreground hover:text-foreground absolute top-4 right-4"
-          >
-            <X aria-hidden className="size-5" />
-          </Dialog.Close>
-
-          {/* The server judges the amounts; the browser's own checks would speak over it. */}
-          <form noValidate onSubmit={(e) => void submit(e)} className="mt-5 space-y-4">
-            <label className="block text-sm font-medium">
-              Resource
-              <select
-                value={resourceType}
-                onChange={(e) => setResourceType(e.target.value as (typeof SELLABLE)[number])}
-                className={field}
-              >
-                {SELLABLE.map((r) => (
-                  <option key={r} value={r}>
-                    {capitalise(r)}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <p className="text-muted-foreground text-xs">
-              In your stores: {formatCompact(held)} {capitalise(resourceType)}
-            </p>
-            <label className="block text-sm font-medium">
-              Amount
-              <input
-                type="number"
-                inputMode="numeric"
-                min={1}
-                step={1}
-                value={amount}
-                onChange={(e) => setAmount(e.target.value)}
-                className={field}
-              />
-            </label>
-            <label className="block text-sm font-medium">
-              Total price in gold
-              <input
-                type="number"
-                inputMode="numeric"
-                min={1}
-                step={1}
-                value={price}
-                onChange={(e) => setPrice(e.target.value)}
-                className={field}
-              />
-            </label>
-            <p className="text-muted-foreground text-xs" aria-live="polite">
-              {perUnit ? `@ ${perUnit} gold each` : '\u00a0'}
-            </p>
-            {refusal ? (
-              <p role="alert" className="text-destructive text-sm">
-                {refusal}
-              </p>
-            ) : null}
-            <button
-              type="submit"
-              disabled={sending || amount === '' || price === ''}
-              className="bg-primary text-primary-foreground hover:bg-primary/90 disabled:bg-secondary disabled:text-muted-foreground w-full rounded-md px-4 py-2 text-sm font-semibold"
+      <FormDialog
+        title="Create Listing"
+        description="The resources leave your stores while they are on the market, for 48 hours at most."
+        onCloseAutoFocus={returnFocus}
+      >
+        {/* The server judges the amounts; the browser's own checks would speak over it. */}
+        <form noValidate onSubmit={(e) => void submit(e)} className="mt-5 space-y-4">
+          <label className="block text-sm font-medium">
+            Resource
+            <select
+              value={resourceType}
+              onChange={(e) => setResourceType(e.target.value as (typeof SELLABLE)[number])}
+              className={field}
             >
-              {sending ? 'Listing...' : 'List for Sale'}
-            </button>
-          </form>
-        </Dialog.Content>
-      </Dialog.Portal>
+              {SELLABLE.map((r) => (
+                <option key={r} value={r}>
+                  {capitalise(r)}
+                </option>
+              ))}
+            </select>
+          </label>
+          <p className="text-muted-foreground text-xs">
+            In your stores: {formatCompact(held)} {capitalise(resourceType)}
+          </p>
+          <label className="block text-sm font-medium">
+            Amount
+            <input
+              type="number"
+              inputMode="numeric"
+              min={1}
+              step={1}
+              value={amount}
+              onChange={(e) => setAmount(e.target.value)}
+              className={field}
+            />
+          </label>
+          <label className="block text-sm font-medium">
+            Total price in gold
+            <input
+              type="number"
+              inputMode="numeric"
+              min={1}
+              step={1}
+              value={price}
+              onChange={(e) => setPrice(e.target.value)}
+              className={field}
+            />
+          </label>
+          <p className="text-muted-foreground text-xs" aria-live="polite">
+            {perUnit ? `@ ${perUnit} gold each` : '\u00a0'}
+          </p>
+          {refusal ? (
+            <p role="alert" className="text-destructive text-sm">
+              {refusal}
+            </p>
+          ) : null}
+          <button
+            type="submit"
+            disabled={sending || amount === '' || price === ''}
+            className="bg-primary text-primary-foreground hover:bg-primary/90 disabled:bg-secondary disabled:text-muted-foreground w-full rounded-md px-4 py-2 text-sm font-semibold"
+          >
+            {sending ? 'Listing...' : 'List for Sale'}
+          </button>
+        </form>
+      </FormDialog>
     </Dialog.Root>
   );
 }
