@@ -195,8 +195,16 @@ describe('what a player sees', { timeout: 600000 }, () => {
     await openGameAs(driver, player);
 
     const faults = [];
+    // A toast or menu still fading in or out is drawn half transparent for a moment,
+    // which reads as low contrast: audit the settled page, and count a fault only when
+    // a second audit, once whatever moved meanwhile has settled too, finds it again.
     const audit = async (where) => {
-      for (const line of await auditPage(driver)) faults.push(`${where}: ${line}`);
+      await settle(driver);
+      const first = await auditPage(driver);
+      if (first.length === 0) return;
+      await settle(driver);
+      const again = new Set(await auditPage(driver));
+      for (const line of first.filter((l) => again.has(l))) faults.push(`${where}: ${line}`);
     };
 
     for (const route of ROUTES) {
@@ -204,7 +212,6 @@ describe('what a player sees', { timeout: 600000 }, () => {
       // A path that forwards is audited where it lands, once it has landed:
       // settling before the forward would catch the next page mid-arrival.
       await waitForHash(driver, `#${FORWARDS[route] ?? route}`);
-      await settle(driver);
       await audit(route);
       // Pages outside the game frame have no chat panel to cover them.
       if ((await driver.findElements(By.css('[data-chat-panel]'))).length === 0) continue;
@@ -224,8 +231,6 @@ describe('what a player sees', { timeout: 600000 }, () => {
     await settle(driver);
     await driver.findElement(byText('button', 'Castle')).click();
     await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
-    // A toast that arrives meanwhile is audited once it has faded in.
-    await settle(driver);
     await audit('/kingdom building details');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
     await waitFor(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
@@ -235,16 +240,12 @@ describe('what a player sees', { timeout: 600000 }, () => {
       until.elementLocated(By.xpath('//*[@role="dialog"]//*[normalize-space()="Farm"]')),
       10000,
     );
-    // A toast that arrives meanwhile is audited once it has faded in.
-    await settle(driver);
     await audit('/kingdom construct dialog');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
     await waitFor(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
 
     await driver.findElement(By.css('button[aria-label="Help"]')).click();
     await driver.wait(until.elementLocated(byText('h2', 'Help & Guide')), 10000);
-    // A toast that arrives meanwhile is audited once it has faded in.
-    await settle(driver);
     await audit('help guide');
     await driver.findElement(By.css('[role="dialog"] button[aria-label="Close"]')).click();
 
