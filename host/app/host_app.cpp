@@ -50,6 +50,14 @@ class WindowScripts {
             target->present(std::move(activationToken));
         }
     }
+    // Ends the window's event loop; false when there is no window to end.
+    bool close() {
+        if (platform::Webview* target = target_.load()) {
+            target->close();
+            return true;
+        }
+        return false;
+    }
 
   private:
     std::atomic<platform::Webview*> target_{nullptr};
@@ -147,7 +155,13 @@ int runHostApp(int argc, char** argv) {
     updaterEnvironment.publisherKey = settings.updatePublicKey;
     updaterEnvironment.executor = workers.get_executor();
     updaterEnvironment.startProcess = &platform::startDetachedProcess;
-    updaterEnvironment.exitClient = [] { endProcess(0); };
+    // The window closes as when the player closes it, so its size and place are
+    // remembered across the update; the process then ends after the event loop.
+    updaterEnvironment.exitClient = [window] {
+        if (!window->close()) {
+            endProcess(0);
+        }
+    };
     auto updater = std::make_shared<update::Updater>(updaterEnvironment, updateState, events);
 
     // Activating one of our desktop notices raises the window and takes the

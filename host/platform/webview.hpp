@@ -65,6 +65,9 @@ class Webview {
     // Raises the window and gives it the focus; `activationToken` is the
     // desktop's token for that (empty for none). Safe from any thread.
     virtual void present(std::string activationToken) = 0;
+    // Ends the window's event loop as closing the window does, so its state is
+    // remembered the same way. Safe from any thread.
+    virtual void close() = 0;
     // Runs the window's event loop until the window closes.
     virtual void run() = 0;
 };

@@ -110,11 +110,17 @@ describe('self-update', { timeout: 300000 }, () => {
     await driver.wait(until.elementLocated(byText('h3', 'Update Ready!')), 10000);
   }
 
-  test('installs a verified release and exits with 0 about two seconds later', async () => {
+  test('installs a verified release and exits with 0 about two seconds later, its size kept', async () => {
     const record = await serverWithRelease('good');
     const player = await registerPlayer(journey.server, 'Updater');
-    const { client, exitFile } = await startClient('good', journey.home('update'), player);
+    const home = journey.home('update');
+    const { client, exitFile } = await startClient('good', home, player);
     const { driver } = client;
+    // A size of the player's own, to be remembered across the update.
+    await driver.manage().window().setRect({ width: 1320, height: 780 });
+    await waitFor(async () => (await driver.executeScript('return window.innerWidth;')) === 1320, {
+      what: 'the window to take its new size',
+    });
 
     await openReadyPanel(driver);
     await driver.findElement(byText('p', `Version ${NEW_VERSION}`));
@@ -123,6 +129,11 @@ describe('self-update', { timeout: 300000 }, () => {
     await waitFor(() => existsSync(exitFile), { timeoutMs: 20000, what: 'the client to exit' });
     const [code, exitedAt] = readFileSync(exitFile, 'utf8').trim().split(' ');
     assert.equal(code, '0');
+    // The client closed its window for the installer as the player would have.
+    const stored = JSON.parse(
+      readFileSync(path.join(home.env.XDG_CONFIG_HOME, 'kelvaro', 'window-state.json'), 'utf8'),
+    );
+    assert.deepEqual([stored.width, stored.height], [1320, 780]);
     const lines = readFileSync(record, 'utf8').trim().split('\n');
     assert.deepEqual(lines.slice(0, -1), ['/SILENT']);
     const waited = Number(exitedAt) - Number(lines.at(-1));

@@ -150,6 +150,14 @@ class GtkWebview final : public Webview {
         }
     }
 
+    void close() override {
+        onMainThread([] {
+            if (gtk_main_level() > 0) {
+                gtk_main_quit();
+            }
+        });
+    }
+
     void evaluateScript(std::string script) override {
         WebKitWebView* view = view_;
         onMainThread([view, script = std::move(script)] {
