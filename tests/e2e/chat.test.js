@@ -50,14 +50,33 @@ async function say(driver, text) {
   await input.sendKeys(text, Key.ENTER);
 }
 
-/** The sender shown on the row holding `text` in the open channel. */
+/**
+ * The sender shown on the row holding `text` in the open channel. Read by the
+ * page in one step: the row of a message just sent is drawn anew when the
+ * server's copy of it comes back, so a row found first may be gone before its
+ * sender is read.
+ */
 async function senderOf(driver, text, timeoutMs = 20000) {
-  const row = await driver.wait(
-    until.elementLocated(messageRow(text)),
+  let sender = null;
+  await driver.wait(
+    async () => {
+      sender = await driver.executeScript(
+        `const rows = document.querySelectorAll('ol[aria-label="Messages"] > li');
+         for (const row of rows) {
+           const said = [...row.querySelectorAll('span')].some(
+             (s) => s.textContent.trim() === arguments[0],
+           );
+           if (said) return row.querySelector('span.font-semibold')?.innerText.trim() ?? null;
+         }
+         return null;`,
+        text,
+      );
+      return sender !== null;
+    },
     timeoutMs,
     `no "${text}"`,
   );
-  return row.findElement(By.css("span.font-semibold")).getText();
+  return sender;
 }
 
 async function shot(driver, name) {
