@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { registerPlayer, waitFor } from "./harness.js";
+import { registerPlayer, screenshot, waitFor } from "./harness.js";
 import { useJourney } from "./journey.js";
 import { byText, localStorageDump, openGameAs } from "./ui.js";
 
@@ -84,7 +84,7 @@ async function shot(driver, name) {
   const { writeFileSync } = await import("node:fs");
   writeFileSync(
     `${SHOTS}/${name}.png`,
-    await driver.takeScreenshot(),
+    await screenshot(driver),
     "base64",
   );
 }

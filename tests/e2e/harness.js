@@ -506,3 +506,31 @@ export async function inPage(driver, body, ...args) {
   );
   return result;
 }
+
+/**
+ * A WebDriver screenshot of the window, as base64 PNG. The driver waits for the
+ * page's next frame before it takes the picture, and a page with nothing moving
+ * draws none: one faint pixel in the top-left corner changes every frame while
+ * the picture is taken, and goes after it.
+ */
+export async function screenshot(driver) {
+  await driver.executeScript(`
+    const dot = document.createElement('div');
+    dot.id = 'kelvaro-e2e-frame-kick';
+    dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+    document.body.append(dot);
+    let on = false;
+    const step = () => {
+      on = !on;
+      dot.style.background = on ? 'rgba(0,0,0,0.01)' : 'transparent';
+      window.__kelvaroFrameKick = requestAnimationFrame(step);
+    };
+    step();`);
+  try {
+    return await driver.takeScreenshot();
+  } finally {
+    await driver.executeScript(
+      "cancelAnimationFrame(window.__kelvaroFrameKick); document.getElementById('kelvaro-e2e-frame-kick')?.remove();",
+    );
+  }
+}

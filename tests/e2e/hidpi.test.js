@@ -7,7 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { artifactsDir, registerPlayer, waitFor } from './harness.js';
+import { artifactsDir, registerPlayer, screenshot, waitFor } from './harness.js';
 import { useJourney } from './journey.js';
 import { go, openGameAs } from './ui.js';
 
@@ -60,14 +60,14 @@ describe('the window at 200 %', () => {
     );
     // The same 1400 x 900 logical window as at 100 %, not half or twice that.
     assert.deepEqual(page, { dpr: 2, width: 1400, height: 900 });
-    const landing = await driver.takeScreenshot();
+    const landing = await screenshot(driver);
     assert.deepEqual(pngSize(landing), { width: 2800, height: 1800 });
     keepShot(`${kind}-scale2-landing`, landing);
 
     const player = await registerPlayer(journey.server, 'Sharpsight');
     await openGameAs(driver, player);
     await expectSharpCanvases(driver, 1, 'the dashboard’s mini map');
-    keepShot(`${kind}-scale2-dashboard`, await driver.takeScreenshot());
+    keepShot(`${kind}-scale2-dashboard`, await screenshot(driver));
     await go(driver, '/map');
     // Asked of the page: the map's terrain canvases come and go as it draws, and one
     // found as an element may be gone before the driver can hand it over.
@@ -79,7 +79,7 @@ describe('the window at 200 %', () => {
       20000,
     );
     await expectSharpCanvases(driver, 3, 'the map and mini map canvases');
-    keepShot(`${kind}-scale2-map`, await driver.takeScreenshot());
+    keepShot(`${kind}-scale2-map`, await screenshot(driver));
 
     // Asked for less than the minimum, the window stays at 1200 x 700 logical pixels.
     await driver.manage().window().setRect({ width: 900, height: 500 });

@@ -9,7 +9,14 @@ import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
-import { PASSWORD, artifactsDir, registerPlayer, serverSql, waitFor } from './harness.js';
+import {
+  PASSWORD,
+  artifactsDir,
+  registerPlayer,
+  screenshot,
+  serverSql,
+  waitFor,
+} from './harness.js';
 import { useJourney } from './journey.js';
 import {
   authEntry,
@@ -265,7 +272,7 @@ describe('new player', () => {
     mkdirSync(shots, { recursive: true });
     const shoot = async (name) => {
       await driver.sleep(300);
-      writeFileSync(path.join(shots, `${name}.png`), await driver.takeScreenshot(), 'base64');
+      writeFileSync(path.join(shots, `${name}.png`), await screenshot(driver), 'base64');
     };
     await shoot('zoom-100');
     for (let i = 0; i < 3; i++) await zoomOut();
