@@ -58,6 +58,48 @@ std::int64_t score_of(const Standing& s, RankCategory category) {
     return 0;
 }
 
+// The top `limit` players of `category`, best first, ranked as rank_players says.
+std::vector<RankedStanding> rank_top(const std::vector<Standing>& players, RankCategory category,
+                                     std::size_t limit) {
+    std::vector<RankedStanding> order;
+    order.reserve(players.size());
+    for (const auto& s : players) {
+        order.push_back(RankedStanding{0, score_of(s, category), &s});
+    }
+    // Only the top is put in order (score, then the earlier account).
+    auto before = [](const RankedStanding& a, const RankedStanding& b) {
+        if (a.score != b.score) {
+            return a.score > b.score;
+        }
+        return a.standing->user_id < b.standing->user_id;
+    };
+    std::size_t shown = std::min(limit, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), before);
+    order.resize(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        bool tied = i > 0 && order[i].score == order[i - 1].score;
+        order[i].rank = tied ? order[i - 1].rank : static_cast<int>(i) + 1;
+    }
+    return order;
+}
+
+// The asking player's place, wherever they stand; nothing for a player with no standing.
+std::optional<RankedStanding> rank_own(const std::vector<Standing>& players, RankCategory category,
+                                       std::int64_t asking_user) {
+    auto own = std::find_if(players.begin(), players.end(),
+                            [&](const Standing& s) { return s.user_id == asking_user; });
+    if (own == players.end()) {
+        return std::nullopt;
+    }
+    // A rank is one more than the number of players with a higher score, so equal scores
+    // share it.
+    std::int64_t score = score_of(*own, category);
+    auto above = std::count_if(players.begin(), players.end(),
+                               [&](const Standing& s) { return score_of(s, category) > score; });
+    return RankedStanding{static_cast<int>(above) + 1, score, &*own};
+}
+
 RankCategory require_category(const Request& req) {
     static const std::string kChoices =
         "Query parameter 'category' must be one of power, level, victories, quests, resources, "
@@ -279,46 +321,6 @@ std::optional<RankCategory> parse_rank_category(std::string_view text) {
         }
     }
     return std::nullopt;
-}
-
-std::vector<RankedStanding> rank_top(const std::vector<Standing>& players, RankCategory category,
-                                     std::size_t limit) {
-    std::vector<RankedStanding> order;
-    order.reserve(players.size());
-    for (const auto& s : players) {
-        order.push_back(RankedStanding{0, score_of(s, category), &s});
-    }
-    // Only the top is put in order (score, then the earlier account).
-    auto before = [](const RankedStanding& a, const RankedStanding& b) {
-        if (a.score != b.score) {
-            return a.score > b.score;
-        }
-        return a.standing->user_id < b.standing->user_id;
-    };
-    std::size_t shown = std::min(limit, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
-                      order.end(), before);
-    order.resize(shown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        bool tied = i > 0 && order[i].score == order[i - 1].score;
-        order[i].rank = tied ? order[i - 1].rank : static_cast<int>(i) + 1;
-    }
-    return order;
-}
-
-std::optional<RankedStanding> rank_own(const std::vector<Standing>& players, RankCategory category,
-                                       std::int64_t asking_user) {
-    auto own = std::find_if(players.begin(), players.end(),
-                            [&](const Standing& s) { return s.user_id == asking_user; });
-    if (own == players.end()) {
-        return std::nullopt;
-    }
-    // A rank is one more than the number of players with a higher score, so equal scores
-    // share it.
-    std::int64_t score = score_of(*own, category);
-    auto above = std::count_if(players.begin(), players.end(),
-                               [&](const Standing& s) { return score_of(s, category) > score; });
-    return RankedStanding{static_cast<int>(above) + 1, score, &*own};
 }
 
 Ranking rank_players(const std::vector<Standing>& players, RankCategory category,

@@ -32,14 +32,6 @@ struct Ranking {
     std::optional<RankedStanding> own;  // the asking player, wherever they stand
 };
 
-// The top `limit` players of `category`, best first, ranked as below.
-std::vector<RankedStanding> rank_top(const std::vector<Standing>& players, RankCategory category,
-                                     std::size_t limit);
-
-// The asking player's place, wherever they stand; nothing for a player with no standing.
-std::optional<RankedStanding> rank_own(const std::vector<Standing>& players, RankCategory category,
-                                       std::int64_t asking_user);
-
 // Orders players by their score in `category` (highest first; equal scores keep the
 // earlier account first) and gives equal scores the same rank (1, 2, 2, 4).
 // Not for RankCategory::Alliance.
